@@ -1,0 +1,52 @@
+#ifndef CHTCONV_PLATFORM_BYTE_STREAM_H_
+#define CHTCONV_PLATFORM_BYTE_STREAM_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Where raw bytes come from. Files, memory and test doubles all look alike
+// to the text layer above, so the converter runs the same on each.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes into `buffer`. Returns how many were read,
+  // 0 at the end of the input, or -1 when the read failed.
+  virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
+};
+
+// Where raw bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all `size` bytes; false when any of them could not be written.
+  virtual bool write(const char* data, std::size_t size) = 0;
+  // Finishes the sink; false when what was written may not have arrived.
+  virtual bool close() = 0;
+};
+
+// Serves the bytes of a string that outlives it.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// Appends everything written to a string.
+class MemorySink : public ByteSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+    return true;
+  }
+  bool close() override { return true; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+#endif  // CHTCONV_PLATFORM_BYTE_STREAM_H_

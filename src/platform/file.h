@@ -1,0 +1,49 @@
+#ifndef CHTCONV_PLATFORM_FILE_H_
+#define CHTCONV_PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/byte_stream.h"
+
+// Files are opened in binary; the text layer does all translation, so the
+// bytes are the same on every platform.
+
+// A regular file opened for reading.
+class InputFile : public ByteSource {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() override { close(); }
+
+  // False when the path is missing, unreadable or a directory.
+  bool open(const char* path);
+  std::ptrdiff_t read(char* buffer, std::size_t size) override;
+  // True when `path` names this very file, under any spelling or link.
+  bool is_same_file(const char* path) const;
+  void close();
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+// A file created, or emptied, for writing.
+class OutputFile : public ByteSink {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() override { close(); }
+
+  bool create(const char* path);
+  bool write(const char* data, std::size_t size) override;
+  bool close() override;
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+bool remove_file(const char* path);
+
+#endif  // CHTCONV_PLATFORM_FILE_H_

@@ -1,0 +1,87 @@
+#include "platform/text_input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Hands out at most `chunk` bytes a read, then fails if told to.
+class ChunkedSource : public ByteSource {
+ public:
+  ChunkedSource(std::string_view bytes, std::size_t chunk, bool fail_at_end = false)
+      : bytes_(bytes), chunk_(chunk), fail_at_end_(fail_at_end) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    if (bytes_.empty()) return fail_at_end_ ? -1 : 0;
+    std::size_t count = std::min({size, chunk_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), count);
+    bytes_.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t chunk_;
+  bool fail_at_end_;
+};
+
+std::vector<std::string> lines_of(std::string_view bytes, std::size_t chunk,
+                                  std::size_t block_size) {
+  ChunkedSource source(bytes, chunk);
+  TextInput input(source, block_size);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (input.read_line(&line)) lines.emplace_back(line);
+  EXPECT_FALSE(input.failed());
+  return lines;
+}
+
+TEST(TextInputTest, ReadsDosText) {
+  const std::string long_line(100000, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"\n\r\n", {"", ""}},
+      {"a\rb\n", {"a\rb"}},     // a lone CR is a character
+      {"a\r\r\n", {"a\r"}},     // only the CR right before LF goes
+      {"a\r", {"a\r"}},         // ... and a last CR has no LF after it
+      {"\r", {"\r"}},
+      {"a\x1a\nb\n", {"a"}},    // 0x1A ends the input
+      {"a\n\x1a", {"a"}},
+      {"\x1a", {}},
+      {"a\r\x1a\n", {"a\r"}},
+      {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      {long_line + "\r\n" + long_line, {long_line, long_line}},
+  };
+  for (const Case& c : cases) {
+    // Tiny chunks and blocks put every boundary inside a CR LF pair somewhere.
+    for (std::size_t chunk : {1, 2, 3, 1 << 20}) {
+      for (std::size_t block : {1, 2, 5, 4096}) {
+        SCOPED_TRACE(testing::Message() << "chunk " << chunk << " block " << block);
+        EXPECT_EQ(lines_of(c.bytes, chunk, block), c.lines);
+      }
+    }
+  }
+}
+
+TEST(TextInputTest, ReportsAFailedRead) {
+  ChunkedSource source("a\nb", 1, /*fail_at_end=*/true);
+  TextInput input(source, 16);
+  std::string_view line;
+  ASSERT_TRUE(input.read_line(&line));
+  EXPECT_EQ(line, "a");
+  // The unfinished last line is not handed out after a failure.
+  EXPECT_FALSE(input.read_line(&line));
+  EXPECT_TRUE(input.failed());
+  EXPECT_FALSE(input.read_line(&line));
+}
+
+}  // namespace
