@@ -1,0 +1,126 @@
+#include "pat/scan_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every pattern the reader uses.
+const char* const kReaderPatterns[] = {
+    "%s\t%s",
+    "%s\t%s %[^\r\n]",
+    "%s\t/ %s %[^\r\n]",
+    "%s\t%[^\r\n]",
+    "%s\t| | %s %[^\r\n]",
+    "%s\t| |-%s %[^\r\n]",
+};
+
+struct ScanCase {
+  const char* pattern;
+  std::string line;
+  int filled;
+  std::vector<std::string> fields;  // after the scan; each starts as "old"
+};
+
+TEST(ScanPatternTest, FillsFieldsLikeScanf) {
+  const ScanCase cases[] = {
+      {"%s\t%s %[^\r\n]", "FF0100:0005\t- Infinite lives", 3,
+       {"FF0100:0005", "-", "Infinite lives"}},
+      {"%s\t%s %[^\r\n]", "  FF0100:0005  -   Infinite lives  \r", 3,
+       {"FF0100:0005", "-", "Infinite lives  "}},
+      // The scan stops at the first failure; later fields keep their values.
+      {"%s\t%s %[^\r\n]", "ABCD-EFGH\tonlyone", 2, {"ABCD-EFGH", "onlyone", "old"}},
+      {"%s\t%s", "", 0, {"old", "old"}},
+      {"%s\t%s", " \t\v\f\r\n", 0, {"old", "old"}},
+      // A NUL byte ends the line.
+      {"%s\t%s", std::string("AB\0CD", 5), 1, {"AB", "old"}},
+      {"%s\t%s %[^\r\n]", std::string("AB - x\0y", 8), 3, {"AB", "-", "x"}},
+      // Literals must match exactly; white space in the pattern may match none.
+      {"%s\t/ %s %[^\r\n]", "C2\t/ - Level select", 3, {"C2", "-", "Level select"}},
+      {"%s\t/ %s %[^\r\n]", "C2 /-\tx", 3, {"C2", "-", "x"}},
+      {"%s\t/ %s %[^\r\n]", "C2 -/ x", 1, {"C2", "old", "old"}},
+      {"%s\t| | %s %[^\r\n]", "C4\t||y Bomb", 3, {"C4", "y", "Bomb"}},
+      {"%s\t| |-%s %[^\r\n]", "C2\t| | - x", 1, {"C2", "old", "old"}},
+      // The set stops at CR and keeps the blanks before it.
+      {"%s\t%[^\r\n]", "C1\t|/\rx", 2, {"C1", "|/"}},
+      {"%s\t%[^\r\n]", "C1\t|/ \r", 2, {"C1", "|/ "}},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pattern << " on \"" << c.line << "\"");
+    std::vector<std::string> fields(c.fields.size(), "old");
+    ScanPattern pattern(c.pattern);
+    int filled = fields.size() == 2 ? pattern.scan(c.line, {&fields[0], &fields[1]})
+                                    : pattern.scan(c.line, {&fields[0], &fields[1], &fields[2]});
+    EXPECT_EQ(filled, c.filled);
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
+TEST(ScanPatternTest, FieldsHaveNoLengthLimit) {
+  std::string code(100000, 'C');
+  std::string name(100000, 'n');
+  std::string line = code + "\t- " + name;
+  std::string f0, f1, f2;
+  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan(line, {&f0, &f1, &f2}), 3);
+  EXPECT_EQ(f0, code);
+  EXPECT_EQ(f2, name);
+}
+
+TEST(ScanPatternTest, RefusesDirectivesItDoesNotKnow) {
+  for (const char* pattern : {"%d", "%", "%[^\r\n", "%5s", "%c"}) {
+    EXPECT_THROW(ScanPattern{pattern}, std::invalid_argument) << pattern;
+  }
+}
+
+TEST(ScanPatternTest, IsBlankStopsAtNul) {
+  EXPECT_TRUE(is_blank(""));
+  EXPECT_TRUE(is_blank(" \t\v\f\r"));
+  EXPECT_TRUE(is_blank(std::string(" \0 code", 7)));
+  EXPECT_FALSE(is_blank(" x"));
+  EXPECT_FALSE(is_blank("\x1b"));
+}
+
+// Lines built from the pieces that matter to the patterns: every kind of
+// white space, the tree marks, NUL, bytes above 0x7F and long tokens.
+std::string random_line(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {
+      "FF0100:0005", "AB", "-", "x", "/", "|", "\\", "_", "\\_", "|\\", "| |-", "| |_", "| |",
+      "|/", "||", " ", " ", "\t", "\t", "\r", "\n", "\v", "\f", std::string(1, '\0'), "\xff",
+      "\x83\x5c", "NOTA-CODE", "Infinite lives", std::string(300, 'L'),
+  };
+  std::uniform_int_distribution<std::size_t> count(0, 9);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::string line;
+  for (std::size_t n = count(random); n > 0; --n) line += pieces[pick(random)];
+  return line;
+}
+
+TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
+  std::mt19937 random(20261212);
+  for (const char* text : kReaderPatterns) {
+    ScanPattern pattern(text);
+    for (int i = 0; i < 20000; ++i) {
+      std::string line = random_line(random);
+      // The sentinel is longer than any field the line could give.
+      const std::string sentinel(line.size() + 1, '#');
+      std::vector<std::vector<char>> buffers(3, std::vector<char>(line.size() + 2));
+      for (auto& buffer : buffers) std::snprintf(buffer.data(), buffer.size(), "%s", sentinel.c_str());
+      int expected = std::sscanf(line.c_str(), text, buffers[0].data(), buffers[1].data(),
+                                 buffers[2].data());
+      std::string f0 = sentinel, f1 = sentinel, f2 = sentinel;
+      int filled = pattern.scan(line, {&f0, &f1, &f2});
+
+      SCOPED_TRACE(testing::Message() << "pattern \"" << text << "\" line \"" << line << "\"");
+      ASSERT_EQ(filled, expected < 0 ? 0 : expected);
+      ASSERT_EQ(f0, buffers[0].data());
+      ASSERT_EQ(f1, buffers[1].data());
+      ASSERT_EQ(f2, buffers[2].data());
+    }
+  }
+}
+
+}  // namespace
