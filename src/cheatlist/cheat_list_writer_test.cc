@@ -1,0 +1,46 @@
+#include "cheatlist/cheat_list_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/byte_stream.h"
+
+namespace {
+
+std::string record_bytes(std::int64_t index, std::string_view name, std::string_view codes) {
+  MemorySink sink;
+  TextOutput out(sink);
+  write_record(out, index, name, codes);
+  EXPECT_TRUE(out.flush());
+  return sink.bytes();
+}
+
+TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
+  struct Case {
+    std::int64_t index;
+    const char* name;
+    const char* codes;
+    const char* bytes;
+  } cases[] = {
+      {0, "Infinite lives", "FF0100:0005",
+       "[0]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n"},
+      {1, "", "", "[1]\r\nName=\r\n0=Off\r\n1=On,\r\n\r\n"},
+      {42, "Trailing  ", "A1, B2", "[42]\r\nName=Trailing  \r\n0=Off\r\n1=On,A1, B2\r\n\r\n"},
+      {2147483648, "x", "y", "[2147483648]\r\nName=x\r\n0=Off\r\n1=On,y\r\n\r\n"},
+      {0, "\x83\x5c \xff%s%d", "%n", "[0]\r\nName=\x83\x5c \xff%s%d\r\n0=Off\r\n1=On,%n\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(record_bytes(c.index, c.name, c.codes), c.bytes);
+  }
+}
+
+TEST(CheatListWriterTest, RecordsFollowEachOther) {
+  MemorySink sink;
+  TextOutput out(sink);
+  write_record(out, 0, "a", "1");
+  write_record(out, 1, "b", "2");
+  ASSERT_TRUE(out.flush());
+  EXPECT_EQ(sink.bytes(),
+            "[0]\r\nName=a\r\n0=Off\r\n1=On,1\r\n\r\n[1]\r\nName=b\r\n0=Off\r\n1=On,2\r\n\r\n");
+}
+
+}  // namespace

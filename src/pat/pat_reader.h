@@ -1,0 +1,49 @@
+#ifndef CHTCONV_PAT_PAT_READER_H_
+#define CHTCONV_PAT_PAT_READER_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_input.h"
+
+// The fields the reader fills while it scans lines. They are never cleared:
+// a scan writes only the fields it reaches, so a line that leaves one out
+// inherits it from the lines before, across entries too.
+struct EntryState {
+  std::string codes;   // the entry's code list, ", " between codes
+  std::string code;    // the code of the line just scanned
+  std::string marker;  // the token before a name; never used
+  std::string name;    // the entry's name
+  std::string tail;    // the rest of a group line after its code
+};
+
+enum class EntryKind { kSkip, kComplete };
+
+// Turns the lines of a PAT cheat list into entries: a single line, a pair
+// tied by "\_" and "/", or a group opened by "|\" and closed by "|/".
+class PatReader {
+ public:
+  explicit PatReader(TextInput& input) : input_(input) {}
+
+  // Moves to the next line that is not blank. Blank lines carry no cheat
+  // and are passed over wherever they stand. False at the end of the input.
+  bool read_line();
+
+  // Processes the entry that starts with the current line, reading the
+  // further lines of a pair or group. A skip line ("NOTA-CODE") yields no
+  // entry.
+  EntryKind process_entry();
+
+  const EntryState& entry() const { return entry_; }
+
+ private:
+  void complete_pair();
+  void complete_group();
+  void append_code();
+
+  TextInput& input_;
+  std::string_view line_;
+  EntryState entry_;
+};
+
+#endif  // CHTCONV_PAT_PAT_READER_H_
