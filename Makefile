@@ -1,0 +1,18 @@
+# Front door for the usual tasks; CMake presets do the work.
+.PHONY: demo test
+
+demo:
+	cmake --preset release
+	cmake --build --preset release
+	mkdir -p build/demo
+	cd build/demo && ../release/chtconv ../../examples/cheats.pat
+	@echo "--- examples/cheats.pat converted to build/demo/cheats.dat:"
+	@cat build/demo/cheats.dat
+
+test:
+	cmake --preset dev
+	cmake --build --preset dev
+	ctest --preset dev
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan

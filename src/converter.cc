@@ -1,0 +1,101 @@
+#include "converter.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "cheatlist/cheat_list_writer.h"
+#include "pat/pat_reader.h"
+#include "platform/code_page.h"
+#include "platform/file.h"
+#include "platform/text_input.h"
+#include "platform/text_output.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "\nPAT cheat to Tavrin cheat converter\n"
+    "Usage: chtconv [cheatfile.pat]\n"
+    "Note: The converted file will be stored in the same location with the extension .dat\n";
+
+constexpr std::size_t kMaxBaseNameBytes = 255;
+
+}  // namespace
+
+ConvertResult convert(ByteSource& input, ByteSink& output) {
+  TextInput text_in(input);
+  TextOutput text_out(output);
+  PatReader reader(text_in);
+  std::int64_t index = 0;
+  while (!text_out.failed() && reader.read_line()) {
+    if (reader.process_entry() == EntryKind::kSkip) continue;
+    write_record(text_out, index, reader.entry().name, reader.entry().codes);
+    ++index;
+  }
+  if (text_in.failed()) return ConvertResult::kReadFailed;
+  if (!text_out.flush()) return ConvertResult::kWriteFailed;
+  return ConvertResult::kDone;
+}
+
+std::string derive_output_name(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);  // drive prefix
+
+  // Multibyte characters are stepped over whole: the second byte of one may
+  // look like a separator or a dot.
+  std::size_t name_start = 0;
+  std::size_t last_dot = std::string_view::npos;
+  for (std::size_t pos = 0; pos < path.size(); pos += character_length(path, pos)) {
+    if (path[pos] == '\\' || path[pos] == '/') name_start = pos + 1;
+    if (path[pos] == '.') last_dot = pos;
+  }
+  std::string_view base = path.substr(name_start);
+  if (last_dot != std::string_view::npos && last_dot >= name_start) {
+    base = path.substr(name_start, last_dot - name_start);
+  }
+
+  std::size_t cut = 0;
+  while (cut < base.size()) {
+    std::size_t next = cut + character_length(base, cut);
+    if (next > kMaxBaseNameBytes) break;
+    cut = next;
+  }
+  return std::string(base.substr(0, cut)) + ".dat";
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stdout);
+    return 1;
+  }
+  const char* input_path = argv[1];
+
+  InputFile input;
+  if (!input.open(input_path)) {
+    std::printf("Error opening %s\n", input_path);
+    return 1;
+  }
+  // Creating the output empties it, so it must not be the input itself.
+  std::string output_name = derive_output_name(input_path);
+  if (input.is_same_file(output_name.c_str())) {
+    std::printf("Error creating cheat file: %s is the input file\n", output_name.c_str());
+    return 1;
+  }
+  OutputFile output;
+  if (!output.create(output_name.c_str())) {
+    std::fputs("Error creating cheat file\n", stdout);
+    return 1;
+  }
+
+  ConvertResult result = convert(input, output);
+  input.close();
+  bool closed = output.close();
+  if (result == ConvertResult::kDone && closed) return 0;
+
+  // Never leave a partial cheat file behind.
+  remove_file(output_name.c_str());
+  if (result == ConvertResult::kReadFailed) {
+    std::printf("Error reading %s\n", input_path);
+  } else {
+    std::fputs("Error writing cheat file\n", stdout);
+  }
+  return 1;
+}

@@ -1,0 +1,25 @@
+#ifndef CHTCONV_CONVERTER_H_
+#define CHTCONV_CONVERTER_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/byte_stream.h"
+
+enum class ConvertResult { kDone, kReadFailed, kWriteFailed };
+
+// Converts the PAT cheat list in `input` into a Tavrin cheat file in
+// `output`, in one pass. The output is flushed but not closed. Stops at the
+// first failed read or write.
+ConvertResult convert(ByteSource& input, ByteSink& output);
+
+// The name of the cheat file for an input path: the input's base name, cut
+// to 255 bytes, with ".dat". It has no drive and no directory, so the file
+// lands in the current directory.
+std::string derive_output_name(std::string_view input_path);
+
+// The whole program: checks the command line, converts the file it names,
+// prints any message on standard output and returns the exit status.
+int run(int argc, char** argv);
+
+#endif  // CHTCONV_CONVERTER_H_
