@@ -1,17 +1,21 @@
 #include "cheatlist/cheat_list_writer.h"
 
-#include <charconv>
+namespace {
+
+constexpr DosText kOpenIndex("[");
+constexpr DosText kCloseIndexAndName("]\nName=");
+constexpr DosText kSettingsAndOn("\n0=Off\n1=On,");
+constexpr DosText kEndOfRecord("\n\n");
+
+}  // namespace
 
 void write_record(TextOutput& out, std::int64_t index, std::string_view name,
                   std::string_view codes) {
-  char digits[24];
-  auto [digits_end, error] = std::to_chars(digits, digits + sizeof digits, index);
-  (void)error;  // 24 characters hold any 64-bit number
-  out.write("[");
-  out.write(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
-  out.write("]\nName=");
+  out.write(kOpenIndex);
+  out.write_number(index);
+  out.write(kCloseIndexAndName);
   out.write(name);
-  out.write("\n0=Off\n1=On,");
+  out.write(kSettingsAndOn);
   out.write(codes);
-  out.write("\n\n");
+  out.write(kEndOfRecord);
 }

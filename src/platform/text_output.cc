@@ -1,11 +1,9 @@
 #include "platform/text_output.h"
 
-#include <cstring>
-
 TextOutput::TextOutput(ByteSink& sink, std::size_t buffer_size)
     : sink_(sink), buffer_(buffer_size) {}
 
-void TextOutput::write(std::string_view text) {
+void TextOutput::write_lines(std::string_view text) {
   while (!text.empty()) {
     const auto* lf =
         static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
@@ -21,6 +19,7 @@ void TextOutput::write(std::string_view text) {
 }
 
 bool TextOutput::flush() {
+  // After a failure the buffer is only emptied: nothing more goes out.
   if (!failed_ && used_ > 0 && !sink_.write(buffer_.data(), used_)) {
     failed_ = true;
   }
@@ -28,15 +27,12 @@ bool TextOutput::flush() {
   return !failed_;
 }
 
-void TextOutput::append(const char* data, std::size_t size) {
-  if (size > buffer_.size() - used_) {
-    flush();
-    if (size > buffer_.size()) {
-      if (!failed_ && !sink_.write(data, size)) failed_ = true;
-      return;
-    }
+void TextOutput::append_past_buffer(const char* data, std::size_t size) {
+  flush();
+  if (size > buffer_.size()) {
+    if (!failed_ && !sink_.write(data, size)) failed_ = true;
+    return;
   }
-  if (failed_ || size == 0) return;
-  std::memcpy(buffer_.data() + used_, data, size);
-  used_ += size;
+  std::memcpy(buffer_.data(), data, size);
+  used_ = size;
 }
