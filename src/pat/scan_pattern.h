@@ -4,10 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <stdexcept>
-#include <string>
 #include <string_view>
+#include <utility>
+
+#include "pat/byte_class.h"
 
 // White space as the C library's scanf sees it in the "C" locale.
 constexpr bool is_scan_space(char c) {
@@ -30,24 +32,82 @@ class ScanPattern {
  public:
   constexpr explicit ScanPattern(std::string_view pattern);
 
-  // Scans `line`, which ends at its first NUL byte if it has one, into
-  // `fields` from left to right. The scan stops at the first directive that
-  // fails; the fields it did not reach keep their values. Returns how many
+  // Scans `line`, which ends at its first NUL byte if it has one, and
+  // points `fields` at what its conversions take, from left to right. The
+  // scan stops at the first directive that fails, or once every field is
+  // filled; the fields it did not reach are left alone. Returns how many
   // fields were filled.
-  int scan(std::string_view line, std::initializer_list<std::string*> fields) const;
+  int scan(std::string_view line, std::span<std::string_view> fields) const {
+    Cursor cursor(line, fields);
+    for (std::size_t d = 0; d < count_ && cursor.step(directives_[d]); ++d) {
+    }
+    return cursor.filled();
+  }
+
+  // The same scan with a pattern fixed at compile time. Its directives are
+  // unrolled, so the compiler specialises each step for its directive: the
+  // reader's hot path scans every line this way.
+  template <const ScanPattern& kPattern>
+  static int scan_fixed(std::string_view line, std::span<std::string_view> fields) {
+    Cursor cursor(line, fields);
+    [&]<std::size_t... D>(std::index_sequence<D...>) {
+      (cursor.step(kPattern.directives_[D]) && ...);
+    }(std::make_index_sequence<kPattern.count_>());
+    return cursor.filled();
+  }
 
  private:
-  struct CharSet {
-    std::array<std::uint64_t, 4> bits{};
-    constexpr void add(unsigned char c) { bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
-    constexpr bool has(unsigned char c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
-  };
   enum class Kind : std::uint8_t { kWhiteSpace, kLiteral, kString, kSet };
   struct Directive {
     constexpr Directive(Kind k = Kind::kLiteral, char c = 0) : kind(k), literal(c) {}
     Kind kind;
     char literal;
-    CharSet accepted;  // for kSet
+    ByteClass ends;  // the bytes that end a conversion's run
+  };
+
+  // Where a scan stands in its line, and the fields it has filled.
+  class Cursor {
+   public:
+    Cursor(std::string_view line, std::span<std::string_view> fields)
+        : line_(line), fields_(fields) {}
+
+    // Applies one directive. False when it fails or no field is left.
+    bool step(const Directive& directive) {
+      std::size_t start = pos_;
+      switch (directive.kind) {
+        case Kind::kWhiteSpace:
+          pos_ = skip_space(pos_);
+          return true;
+        case Kind::kLiteral:
+          if (pos_ == line_.size() || line_[pos_] != directive.literal) return false;
+          ++pos_;
+          return true;
+        case Kind::kString:
+          start = pos_ = skip_space(pos_);
+          pos_ = directive.ends.find_first(line_, pos_);
+          break;
+        case Kind::kSet:
+          pos_ = directive.ends.find_first(line_, pos_);
+          break;
+      }
+      // A conversion takes at least one character.
+      if (pos_ == start || filled_ == fields_.size()) return false;
+      fields_[filled_++] = std::string_view(line_.data() + start, pos_ - start);
+      return filled_ < fields_.size();
+    }
+
+    int filled() const { return static_cast<int>(filled_); }
+
+   private:
+    std::size_t skip_space(std::size_t pos) const {
+      while (pos < line_.size() && is_scan_space(line_[pos])) ++pos;
+      return pos;
+    }
+
+    std::string_view line_;
+    std::span<std::string_view> fields_;
+    std::size_t pos_ = 0;
+    std::size_t filled_ = 0;
   };
 
   constexpr void add(Directive directive) {
@@ -55,7 +115,7 @@ class ScanPattern {
     directives_[count_++] = directive;
   }
 
-  std::array<Directive, 16> directives_{};
+  std::array<Directive, 12> directives_{};
   std::size_t count_ = 0;
 };
 
@@ -70,22 +130,27 @@ constexpr ScanPattern::ScanPattern(std::string_view pattern) {
     } else if (c != '%') {
       add({Kind::kLiteral, c});
     } else if (++i < pattern.size() && pattern[i] == 's') {
-      add({Kind::kString});
+      Directive token(Kind::kString);
+      for (int byte = 0; byte < 256; ++byte) {
+        if (is_scan_space(static_cast<char>(byte))) token.ends.add(static_cast<unsigned char>(byte));
+      }
+      token.ends.add('\0');  // the line ends at NUL
+      add(token);
     } else if (i < pattern.size() && pattern[i] == '[') {
-      Directive set{Kind::kSet};
       bool negated = ++i < pattern.size() && pattern[i] == '^';
       if (negated) ++i;
       // A ']' right after the opening bracket belongs to the set.
+      std::array<bool, 256> in_set{};
       std::size_t first = i;
       for (; i < pattern.size() && (pattern[i] != ']' || i == first); ++i) {
-        set.accepted.add(static_cast<unsigned char>(pattern[i]));
+        in_set[static_cast<unsigned char>(pattern[i])] = true;
       }
       if (i == pattern.size()) throw std::invalid_argument("unclosed %[ in scan pattern");
-      if (negated) {
-        for (auto& word : set.accepted.bits) word = ~word;
+      Directive set(Kind::kSet);
+      set.ends.add('\0');  // the line ends at NUL, so no set takes it
+      for (int byte = 1; byte < 256; ++byte) {
+        if (in_set[byte] == negated) set.ends.add(static_cast<unsigned char>(byte));
       }
-      // The line ends at NUL, so no set takes it.
-      set.accepted.bits[0] &= ~std::uint64_t{1};
       add(set);
     } else {
       throw std::invalid_argument("unsupported directive in scan pattern");

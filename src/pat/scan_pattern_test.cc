@@ -4,19 +4,34 @@
 
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Every pattern the reader uses.
-const char* const kReaderPatterns[] = {
-    "%s\t%s",
-    "%s\t%s %[^\r\n]",
-    "%s\t/ %s %[^\r\n]",
-    "%s\t%[^\r\n]",
-    "%s\t| | %s %[^\r\n]",
-    "%s\t| |-%s %[^\r\n]",
+using FixedScan = int (*)(std::string_view, std::span<std::string_view>);
+
+constexpr ScanPattern kFirstLine("%s\t%s");
+constexpr ScanPattern kSingleLine("%s\t%s %[^\r\n]");
+constexpr ScanPattern kPairCloser("%s\t/ %s %[^\r\n]");
+constexpr ScanPattern kGroupLine("%s\t%[^\r\n]");
+constexpr ScanPattern kBranchLine("%s\t| | %s %[^\r\n]");
+constexpr ScanPattern kMemberLine("%s\t| |-%s %[^\r\n]");
+
+// Every pattern the reader uses, scanned both ways. The first-line pattern
+// is there too: the reader takes its fields from the single-line pattern,
+// which starts with it.
+const struct {
+  const char* text;
+  FixedScan scan_fixed;
+} kReaderPatterns[] = {
+    {"%s\t%s", &ScanPattern::scan_fixed<kFirstLine>},
+    {"%s\t%s %[^\r\n]", &ScanPattern::scan_fixed<kSingleLine>},
+    {"%s\t/ %s %[^\r\n]", &ScanPattern::scan_fixed<kPairCloser>},
+    {"%s\t%[^\r\n]", &ScanPattern::scan_fixed<kGroupLine>},
+    {"%s\t| | %s %[^\r\n]", &ScanPattern::scan_fixed<kBranchLine>},
+    {"%s\t| |-%s %[^\r\n]", &ScanPattern::scan_fixed<kMemberLine>},
 };
 
 struct ScanCase {
@@ -51,12 +66,10 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " on \"" << c.line << "\"");
-    std::vector<std::string> fields(c.fields.size(), "old");
-    ScanPattern pattern(c.pattern);
-    int filled = fields.size() == 2 ? pattern.scan(c.line, {&fields[0], &fields[1]})
-                                    : pattern.scan(c.line, {&fields[0], &fields[1], &fields[2]});
+    std::vector<std::string_view> fields(c.fields.size(), "old");
+    int filled = ScanPattern(c.pattern).scan(c.line, fields);
     EXPECT_EQ(filled, c.filled);
-    EXPECT_EQ(fields, c.fields);
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields);
   }
 }
 
@@ -64,10 +77,10 @@ TEST(ScanPatternTest, FieldsHaveNoLengthLimit) {
   std::string code(100000, 'C');
   std::string name(100000, 'n');
   std::string line = code + "\t- " + name;
-  std::string f0, f1, f2;
-  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan(line, {&f0, &f1, &f2}), 3);
-  EXPECT_EQ(f0, code);
-  EXPECT_EQ(f2, name);
+  std::string_view fields[3];
+  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan(line, fields), 3);
+  EXPECT_EQ(fields[0], code);
+  EXPECT_EQ(fields[2], name);
 }
 
 TEST(ScanPatternTest, RefusesDirectivesItDoesNotKnow) {
@@ -101,26 +114,35 @@ std::string random_line(std::mt19937& random) {
 
 TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
   std::mt19937 random(20261212);
-  for (const char* text : kReaderPatterns) {
-    ScanPattern pattern(text);
+  for (const auto& pattern : kReaderPatterns) {
+    ScanPattern compiled(pattern.text);
     for (int i = 0; i < 20000; ++i) {
       std::string line = random_line(random);
       // The sentinel is longer than any field the line could give.
       const std::string sentinel(line.size() + 1, '#');
       std::vector<std::vector<char>> buffers(3, std::vector<char>(line.size() + 2));
       for (auto& buffer : buffers) std::snprintf(buffer.data(), buffer.size(), "%s", sentinel.c_str());
-      int expected = std::sscanf(line.c_str(), text, buffers[0].data(), buffers[1].data(),
-                                 buffers[2].data());
-      std::string f0 = sentinel, f1 = sentinel, f2 = sentinel;
-      int filled = pattern.scan(line, {&f0, &f1, &f2});
+      int expected = std::sscanf(line.c_str(), pattern.text, buffers[0].data(),
+                                 buffers[1].data(), buffers[2].data());
+      if (expected < 0) expected = 0;
 
-      SCOPED_TRACE(testing::Message() << "pattern \"" << text << "\" line \"" << line << "\"");
-      ASSERT_EQ(filled, expected < 0 ? 0 : expected);
-      ASSERT_EQ(f0, buffers[0].data());
-      ASSERT_EQ(f1, buffers[1].data());
-      ASSERT_EQ(f2, buffers[2].data());
+      SCOPED_TRACE(testing::Message() << "pattern \"" << pattern.text << "\" line \"" << line << "\"");
+      std::string_view fields[3] = {sentinel, sentinel, sentinel};
+      ASSERT_EQ(compiled.scan(line, fields), expected);
+      for (int f = 0; f < 3; ++f) ASSERT_EQ(fields[f], buffers[f].data()) << "field " << f;
+
+      std::string_view fixed_fields[3] = {sentinel, sentinel, sentinel};
+      ASSERT_EQ(pattern.scan_fixed(line, std::span(fixed_fields)), expected);
+      for (int f = 0; f < 3; ++f) ASSERT_EQ(fixed_fields[f], buffers[f].data()) << "field " << f;
     }
   }
+}
+
+TEST(ScanPatternTest, StopsWhenEveryFieldIsFilled) {
+  std::string_view fields[1];
+  EXPECT_EQ(kSingleLine.scan("A1\t- Name", fields), 1);
+  EXPECT_EQ(fields[0], "A1");
+  EXPECT_EQ(ScanPattern::scan_fixed<kSingleLine>("A1\t- Name", fields), 1);
 }
 
 }  // namespace
