@@ -28,7 +28,7 @@ ConvertResult convert(ByteSource& input, ByteSink& output) {
   std::int64_t index = 0;
   while (!text_out.failed() && reader.read_line()) {
     if (reader.process_entry() == EntryKind::kSkip) continue;
-    write_record(text_out, index, reader.entry().name, reader.entry().codes);
+    write_record(text_out, index, reader.entry().name.view(), reader.entry().codes.view());
     ++index;
   }
   if (text_in.failed()) return ConvertResult::kReadFailed;

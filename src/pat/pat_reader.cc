@@ -1,10 +1,14 @@
 #include "pat/pat_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <span>
+
 #include "pat/scan_pattern.h"
 
 namespace {
 
-constexpr ScanPattern kFirstScan("%s\t%s");
 constexpr ScanPattern kSingleLine("%s\t%s %[^\r\n]");
 constexpr ScanPattern kPairCloser("%s\t/ %s %[^\r\n]");
 constexpr ScanPattern kGroupLine("%s\t%[^\r\n]");
@@ -17,6 +21,20 @@ constexpr std::string_view kGroupOpener = "|\\";
 constexpr std::string_view kBranchMark = "| |_";
 constexpr std::string_view kMemberMark = "| |-";
 constexpr std::string_view kGroupCloser = "|/";
+
+using Taken = std::array<std::string_view, 3>;
+
+// Stores the first `count` fields a scan took; the others keep their values.
+void store(const Taken& taken, int count, std::initializer_list<TextField*> fields) {
+  for (int i = 0; i < count; ++i) fields.begin()[i]->assign(taken[i]);
+}
+
+template <const ScanPattern& kPattern>
+void scan_into(std::string_view line, std::initializer_list<TextField*> fields) {
+  Taken taken;
+  store(taken, ScanPattern::scan_fixed<kPattern>(line, std::span(taken).first(fields.size())),
+        fields);
+}
 
 }  // namespace
 
@@ -31,14 +49,20 @@ bool PatReader::read_line() {
 
 EntryKind PatReader::process_entry() {
   EntryState& e = entry_;
-  kFirstScan.scan(line_, {&e.codes, &e.name});
+  // A first line is scanned with "%s\t%s" into the code list and the name.
+  // That pattern is the start of the single-line pattern, so one scan with
+  // the longer one serves both: its first two fields are what the shorter
+  // one takes, and a single line needs no second pass.
+  Taken taken;
+  int filled = ScanPattern::scan_fixed<kSingleLine>(line_, taken);
+  store(taken, std::min(filled, 2), {&e.codes, &e.name});
   if (e.codes == kSkipCode) return EntryKind::kSkip;
   if (e.name == kPairOpener) {
     complete_pair();
   } else if (e.name == kGroupOpener) {
     complete_group();
   } else {
-    kSingleLine.scan(line_, {&e.code, &e.marker, &e.name});
+    store(taken, filled, {&e.code, &e.marker, &e.name});
   }
   return EntryKind::kComplete;
 }
@@ -48,7 +72,7 @@ EntryKind PatReader::process_entry() {
 void PatReader::complete_pair() {
   if (!read_line()) return;
   EntryState& e = entry_;
-  kPairCloser.scan(line_, {&e.code, &e.marker, &e.name});
+  scan_into<kPairCloser>(line_, {&e.code, &e.marker, &e.name});
   append_code();
 }
 
@@ -58,14 +82,14 @@ void PatReader::complete_pair() {
 void PatReader::complete_group() {
   EntryState& e = entry_;
   while (read_line()) {
-    kGroupLine.scan(line_, {&e.code, &e.tail});
+    scan_into<kGroupLine>(line_, {&e.code, &e.tail});
     append_code();
     if (e.tail == kBranchMark) {
       if (!read_line()) return;
-      kBranchLine.scan(line_, {&e.code, &e.marker, &e.name});
+      scan_into<kBranchLine>(line_, {&e.code, &e.marker, &e.name});
       append_code();
     } else if (e.tail.starts_with(kMemberMark)) {
-      kMemberLine.scan(line_, {&e.code, &e.marker, &e.name});
+      scan_into<kMemberLine>(line_, {&e.code, &e.marker, &e.name});
     } else if (e.tail == kGroupCloser) {
       return;
     }
@@ -73,6 +97,6 @@ void PatReader::complete_group() {
 }
 
 void PatReader::append_code() {
-  entry_.codes += ", ";
-  entry_.codes += entry_.code;
+  entry_.codes.append(", ");
+  entry_.codes.append(entry_.code.view());
 }

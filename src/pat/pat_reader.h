@@ -1,20 +1,20 @@
 #ifndef CHTCONV_PAT_PAT_READER_H_
 #define CHTCONV_PAT_PAT_READER_H_
 
-#include <string>
 #include <string_view>
 
+#include "pat/text_field.h"
 #include "platform/text_input.h"
 
 // The fields the reader fills while it scans lines. They are never cleared:
 // a scan writes only the fields it reaches, so a line that leaves one out
 // inherits it from the lines before, across entries too.
 struct EntryState {
-  std::string codes;   // the entry's code list, ", " between codes
-  std::string code;    // the code of the line just scanned
-  std::string marker;  // the token before a name; never used
-  std::string name;    // the entry's name
-  std::string tail;    // the rest of a group line after its code
+  TextField codes;   // the entry's code list, ", " between codes
+  TextField code;    // the code of the line just scanned
+  TextField marker;  // the token before a name; never used
+  TextField name;    // the entry's name
+  TextField tail;    // the rest of a group line after its code
 };
 
 enum class EntryKind { kSkip, kComplete };

@@ -24,7 +24,8 @@ std::vector<Record> read_records(std::string_view text) {
   std::vector<Record> records;
   while (reader.read_line()) {
     if (reader.process_entry() == EntryKind::kComplete) {
-      records.push_back({reader.entry().name, reader.entry().codes});
+      records.push_back({std::string(reader.entry().name.view()),
+                         std::string(reader.entry().codes.view())});
     }
   }
   return records;

@@ -1,0 +1,25 @@
+#include "pat/text_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TextFieldTest, HoldsTextOfAnyLength) {
+  TextField field;
+  EXPECT_EQ(field.view(), "");
+  const std::string long_text(100000, 'x');
+  field.assign("short");
+  field.append(long_text);
+  EXPECT_EQ(field.view(), "short" + long_text);
+  field.assign("again");
+  EXPECT_EQ(field.view(), "again");
+  field.append(", ");
+  field.append("");
+  EXPECT_EQ(field.view(), "again, ");
+  EXPECT_TRUE(field == "again, ");
+  EXPECT_TRUE(field.starts_with("aga"));
+}
+
+}  // namespace
