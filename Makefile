@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test
+.PHONY: demo test bench
 
 demo:
 	cmake --preset release
@@ -16,3 +16,12 @@ test:
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# Whole-process timings against cat and unix2dos on a generated 100 MB input
+# (needs hyperfine and dos2unix), then the micro-benchmarks.
+BENCH_BYTES ?= 100000000
+bench:
+	cmake --preset bench
+	cmake --build --preset bench
+	python3 bench/bench.py build/bench/chtconv build/bench/run $(BENCH_BYTES)
+	build/bench/chtconv_micro_bench --benchmark_min_time=0.2

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Times whole processes on a generated PAT file in the page cache: chtconv,
+`cat input > copy` (the floor: reading and writing the bytes) and
+`unix2dos -n` (a peer streaming line converter). Rounds of hyperfine runs
+alternate between the commands; the medians over all rounds are compared.
+
+usage: bench.py CHTCONV WORKDIR [SIZE_IN_BYTES] [ROUNDS]
+"""
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def main():
+    chtconv = os.path.abspath(sys.argv[1])
+    workdir = sys.argv[2]
+    size = int(sys.argv[3]) if len(sys.argv) > 3 else 100_000_000
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    os.makedirs(workdir, exist_ok=True)
+    os.chdir(workdir)
+
+    source = "input-%d.pat" % size
+    if not os.path.exists(source):
+        print("generating %s ..." % source, flush=True)
+        subprocess.run([sys.executable, os.path.join(HERE, "generate_pat.py"), str(size), source], check=True)
+    commands = {
+        "chtconv": "%s %s" % (chtconv, source),
+        "cat": "cat %s > copy.pat" % source,
+        "unix2dos": "unix2dos -q -n %s unix2dos.pat" % source,
+    }
+    times = {name: [] for name in commands}
+    for _ in range(rounds):
+        args = ["hyperfine", "--style", "none", "--warmup", "1", "--runs", "3", "--export-json", "round.json"]
+        for name, command in commands.items():
+            args += ["-n", name, command]
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open("round.json") as f:
+            for result in json.load(f)["results"]:
+                times[result["command"]] += result["times"]
+
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    peak = peak_resident_kib(commands["chtconv"].split())
+    mb = size / 1e6
+    print("input: %s, %.0f MB, %d runs per command" % (source, mb, len(times["chtconv"])))
+    print("%-10s %10s %10s" % ("command", "median ms", "MB/s"))
+    for name, median in medians.items():
+        print("%-10s %10.1f %10.0f" % (name, median * 1e3, mb / median))
+    print("chtconv/cat      %.2f" % (medians["chtconv"] / medians["cat"]))
+    print("chtconv/unix2dos %.2f" % (medians["chtconv"] / medians["unix2dos"]))
+    print("chtconv peak resident memory: %.1f MiB" % (peak / 1024))
+
+
+def peak_resident_kib(command):
+    run = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, text=True, check=True)
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", run.stderr).group(1))
+
+
+if __name__ == "__main__":
+    main()
