@@ -26,7 +26,7 @@ using Taken = std::array<std::string_view, 3>;
 
 // Stores the first `count` fields a scan took; the others keep their values.
 void store(const Taken& taken, int count, std::initializer_list<TextField*> fields) {
-  for (int i = 0; i < count; ++i) fields.begin()[i]->assign(taken[i]);
+  for (int i = 0; i < count; ++i) fields.begin()[i]->set(taken[i]);
 }
 
 template <const ScanPattern& kPattern>
@@ -41,6 +41,9 @@ void scan_into(std::string_view line, std::initializer_list<TextField*> fields) 
 bool PatReader::read_line() {
   std::string_view line;
   do {
+    // The fields point into the lines read so far; before those move, the
+    // fields take copies.
+    if (input_.next_read_moves_lines()) entry_.keep();
     if (!input_.read_line(&line)) return false;
   } while (is_blank(line));
   line_ = line;

@@ -15,6 +15,11 @@ struct EntryState {
   TextField marker;  // the token before a name; never used
   TextField name;    // the entry's name
   TextField tail;    // the rest of a group line after its code
+
+  // Copies the fields that still point into the input's lines.
+  void keep() {
+    for (TextField* field : {&codes, &code, &marker, &name, &tail}) field->keep();
+  }
 };
 
 enum class EntryKind { kSkip, kComplete };

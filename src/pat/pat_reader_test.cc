@@ -17,9 +17,9 @@ struct Record {
 
 void PrintTo(const Record& r, std::ostream* os) { *os << "{" << r.name << " | " << r.codes << "}"; }
 
-std::vector<Record> read_records(std::string_view text) {
+std::vector<Record> read_records(std::string_view text, std::size_t block_size) {
   MemorySource source(text);
-  TextInput input(source);
+  TextInput input(source, block_size);
   PatReader reader(input);
   std::vector<Record> records;
   while (reader.read_line()) {
@@ -46,12 +46,17 @@ struct ReaderCase {
   std::vector<Record> records;
 };
 
-// Each case runs with LF and with CR LF line ends, which must read alike.
+// Each case runs with LF and with CR LF line ends, which must read alike,
+// and with input blocks so small that the lines move under the fields
+// scanned from them time and again.
 void check(const std::vector<ReaderCase>& cases) {
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(read_records(c.input), c.records) << "LF";
-    EXPECT_EQ(read_records(with_crlf(c.input)), c.records) << "CR LF";
+    for (std::size_t block_size : {std::size_t{1}, std::size_t{7}, TextInput::kBlockSize}) {
+      EXPECT_EQ(read_records(c.input, block_size), c.records) << "LF, block " << block_size;
+      EXPECT_EQ(read_records(with_crlf(c.input), block_size), c.records)
+          << "CR LF, block " << block_size;
+    }
   }
 }
 

@@ -1,10 +1,31 @@
 #include "pat/text_field.h"
 
-void TextField::grow(std::size_t size) {
-  std::size_t capacity = capacity_;
+#include <cstring>
+
+void TextField::append(std::string_view text) {
+  keep();
+  reserve(value_.size() + text.size());
+  if (!text.empty()) std::memcpy(storage_.get() + value_.size(), text.data(), text.size());
+  value_ = std::string_view(storage_.get(), value_.size() + text.size());
+}
+
+void TextField::copy_into_storage() {
+  reserve(value_.size());
+  if (!value_.empty()) std::memcpy(storage_.get(), value_.data(), value_.size());
+  value_ = std::string_view(storage_.get(), value_.size());
+  borrowed_ = false;
+}
+
+// Storage only ever grows. Owned values live in it, so growing moves them.
+void TextField::reserve(std::size_t size) {
+  if (size <= capacity_) return;
+  std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
   while (capacity < size) capacity *= 2;
-  std::unique_ptr<char[]> bytes(new char[capacity]);
-  std::memcpy(bytes.get(), bytes_.get(), size_);
-  bytes_ = std::move(bytes);
+  std::unique_ptr<char[]> storage(new char[capacity]);
+  if (!borrowed_ && !value_.empty()) {
+    std::memcpy(storage.get(), value_.data(), value_.size());
+    value_ = std::string_view(storage.get(), value_.size());
+  }
+  storage_ = std::move(storage);
   capacity_ = capacity;
 }

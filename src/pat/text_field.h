@@ -2,45 +2,40 @@
 #define CHTCONV_PAT_TEXT_FIELD_H_
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
-// A text field of the entry state. Its storage only ever grows, so once the
-// longest text has been seen, setting a field is a plain copy: the reader
-// sets several fields a line and must not allocate or go through the
-// library's general string code there.
+// A text field of the entry state. Setting a field only points it at the
+// bytes of the line it was scanned from: lines stay in the input's buffer
+// for a while, and most values are replaced by the next line before they
+// would have to be copied. keep() copies a value into the field's own
+// storage before those bytes go away; append() works on that storage too.
 class TextField {
  public:
-  TextField() : bytes_(new char[kInitialCapacity]), capacity_(kInitialCapacity) {}
-
-  void assign(std::string_view text) {
-    reserve(text.size());
-    std::memcpy(bytes_.get(), text.data(), text.size());
-    size_ = text.size();
+  // `text` must stay in place until the next set() or keep().
+  void set(std::string_view text) {
+    value_ = text;
+    borrowed_ = true;
   }
 
-  void append(std::string_view text) {
-    reserve(size_ + text.size());
-    std::memcpy(bytes_.get() + size_, text.data(), text.size());
-    size_ += text.size();
+  void keep() {
+    if (borrowed_) copy_into_storage();
   }
 
-  std::string_view view() const { return {bytes_.get(), size_}; }
-  bool operator==(std::string_view text) const { return view() == text; }
-  bool starts_with(std::string_view text) const { return view().starts_with(text); }
+  void append(std::string_view text);
+
+  std::string_view view() const { return value_; }
+  bool operator==(std::string_view text) const { return value_ == text; }
+  bool starts_with(std::string_view text) const { return value_.starts_with(text); }
 
  private:
-  static constexpr std::size_t kInitialCapacity = 64;
+  void copy_into_storage();
+  void reserve(std::size_t size);
 
-  void reserve(std::size_t size) {
-    if (size > capacity_) grow(size);
-  }
-  void grow(std::size_t size);
-
-  std::unique_ptr<char[]> bytes_;
-  std::size_t size_ = 0;
-  std::size_t capacity_;
+  std::string_view value_;
+  bool borrowed_ = false;
+  std::unique_ptr<char[]> storage_;
+  std::size_t capacity_ = 0;
 };
 
 #endif  // CHTCONV_PAT_TEXT_FIELD_H_

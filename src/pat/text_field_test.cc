@@ -10,10 +10,10 @@ TEST(TextFieldTest, HoldsTextOfAnyLength) {
   TextField field;
   EXPECT_EQ(field.view(), "");
   const std::string long_text(100000, 'x');
-  field.assign("short");
+  field.set("short");
   field.append(long_text);
   EXPECT_EQ(field.view(), "short" + long_text);
-  field.assign("again");
+  field.set("again");
   EXPECT_EQ(field.view(), "again");
   field.append(", ");
   field.append("");

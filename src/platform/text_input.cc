@@ -10,18 +10,8 @@ TextInput::TextInput(ByteSource& source, std::size_t block_size)
     : source_(source), buffer_(block_size) {}
 
 bool TextInput::read_line(std::string_view* line) {
-  for (;;) {
-    char* data = buffer_.data();
-    auto* lf = static_cast<char*>(
-        std::memchr(data + scanned_, '\n', end_ - scanned_));
-    if (lf != nullptr) {
-      std::size_t length = static_cast<std::size_t>(lf - (data + begin_));
-      if (length > 0 && data[begin_ + length - 1] == '\r') --length;
-      *line = std::string_view(data + begin_, length);
-      begin_ = scanned_ = static_cast<std::size_t>(lf - data) + 1;
-      return true;
-    }
-    scanned_ = end_;
+  char* data = buffer_.data();
+  while (!find_line_end()) {
     if (at_end_) {
       if (begin_ == end_ || failed_) return false;
       // The last line has no line end; a CR at its end is a lone CR.
@@ -30,7 +20,27 @@ bool TextInput::read_line(std::string_view* line) {
       return true;
     }
     fill();
+    data = buffer_.data();
   }
+  std::size_t length = line_end_ - begin_;
+  if (length > 0 && data[line_end_ - 1] == '\r') --length;
+  *line = std::string_view(data + begin_, length);
+  begin_ = scanned_ = line_end_ + 1;
+  line_end_ = kUnknown;
+  return true;
+}
+
+bool TextInput::find_line_end() {
+  if (line_end_ == kUnknown) {
+    char* data = buffer_.data();
+    const auto* lf = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
+    if (lf == nullptr) {
+      scanned_ = end_;
+      return false;
+    }
+    line_end_ = static_cast<std::size_t>(lf - data);
+  }
+  return true;
 }
 
 void TextInput::fill() {
