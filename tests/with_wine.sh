@@ -6,10 +6,10 @@
 # session afterwards.
 #   usage: tests/with_wine.sh COMMAND [ARGUMENT...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 wine_dir=/usr/lib/wine
-export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all
+export WINEPREFIX="$root/build/wine" WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 
 end_session() { "$wine_dir/wineserver" -k >/dev/null 2>&1 || true; }
