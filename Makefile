@@ -34,3 +34,11 @@ test-windows: windows
 	cmake --preset dev
 	cmake --build --preset dev
 	tests/with_wine.sh ctest --preset windows
+
+# chtconv-VERSION-Linux-x86_64.tar.gz, -win32.zip and -win64.zip in build/packages.
+package: windows
+	cmake --preset release
+	cmake --build --preset release
+	cpack --preset linux
+	cpack --preset windows-i686
+	cpack --preset windows-x86_64
