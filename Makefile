@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench
+.PHONY: demo test bench windows test-windows package
 
 demo:
 	cmake --preset release
@@ -25,3 +25,29 @@ bench:
 	cmake --build --preset bench
 	python3 bench/bench.py build/bench/chtconv build/bench/run $(BENCH_BYTES)
 	build/bench/chtconv_micro_bench --benchmark_min_time=0.2
+
+# The 32-bit and 64-bit Windows console programs, cross-built with mingw-w64,
+# each checked for its machine, console subsystem and system-only imports.
+windows:
+	cmake --preset windows-i686
+	cmake --build --preset windows-i686
+	tests/check_windows_program.sh build/windows-i686/chtconv.exe i686
+	cmake --preset windows-x86_64
+	cmake --build --preset windows-x86_64
+	tests/check_windows_program.sh build/windows-x86_64/chtconv.exe x86_64
+
+# The end-to-end tests (built for this machine) run the 64-bit program under
+# wine64. The 32-bit program is only built: it would need 32-bit support in
+# the kernel and in wine.
+test-windows: windows
+	cmake --preset dev
+	cmake --build --preset dev
+	tests/with_wine.sh ctest --preset windows
+
+# chtconv-VERSION-Linux-x86_64.tar.gz, -win32.zip and -win64.zip in build/packages.
+package: windows
+	cmake --preset release
+	cmake --build --preset release
+	cpack --preset linux
+	cpack --preset windows-i686
+	cpack --preset windows-x86_64

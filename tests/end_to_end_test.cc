@@ -1,7 +1,16 @@
 // Runs the built program as a process in a scratch directory and checks its
 // messages, exit status and files.
+//
+// By default the program built beside these tests runs directly. To test
+// another build, such as the Windows program under wine, set
+//   CHTCONV_TEST_PROGRAM  the program to run,
+//   CHTCONV_TEST_RUNNER   a program that runs it (optional), and
+//   CHTCONV_TEST_WINDOWS  to 1 when it is a Windows program: its console
+//                         messages then end in CR LF, cases that need POSIX
+//                         devices skip, and the Windows cases run.
 
 #include <fcntl.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,15 +18,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+struct Target {
+  std::string runner;  // empty: the program runs directly
+  std::string program;
+  bool windows;
+};
+
+const Target& target() {
+  static const Target target = [] {
+    auto env = [](const char* name) {
+      const char* value = std::getenv(name);
+      return std::string(value ? value : "");
+    };
+    Target t{env("CHTCONV_TEST_RUNNER"), env("CHTCONV_TEST_PROGRAM"),
+             env("CHTCONV_TEST_WINDOWS") == "1"};
+    if (t.program.empty()) t.program = CHTCONV_PROGRAM;
+    return t;
+  }();
+  return target;
+}
+
+// A console message as the program under test prints it: standard output is
+// in text mode, which on Windows writes every LF as CR LF.
+std::string message(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n' && target().windows) result += '\r';
+    result += c;
+  }
+  return result;
+}
 
 const char kUsage[] =
     "\nPAT cheat to Tavrin cheat converter\n"
@@ -27,6 +69,14 @@ const char kUsage[] =
 struct Outcome {
   int status;  // exit status, or minus the signal that ended the process
   std::string output;
+};
+
+// How one run differs from a plain one.
+struct RunOptions {
+  // Makes writes past this size fail instead of killing the process.
+  rlim_t file_size_limit = RLIM_INFINITY;
+  // Environment variables set for the process, as name and value.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 std::string read_file(const fs::path& path) {
@@ -50,9 +100,8 @@ class EndToEndTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the program in the scratch directory. A file-size limit, if given,
-  // makes writes past it fail instead of killing the process.
-  Outcome run(std::vector<std::string> args, rlim_t file_size_limit = RLIM_INFINITY) {
+  // Runs the program in the scratch directory.
+  Outcome run(std::vector<std::string> args, const RunOptions& options = {}) {
     int out[2];
     if (pipe(out) != 0) return {-1, "pipe failed"};
     pid_t pid = fork();
@@ -61,12 +110,17 @@ class EndToEndTest : public testing::Test {
       close(out[0]);
       close(out[1]);
       if (chdir(dir_.c_str()) != 0) _exit(127);
-      if (file_size_limit != RLIM_INFINITY) {
+      if (options.file_size_limit != RLIM_INFINITY) {
         signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{file_size_limit, file_size_limit};
+        rlimit limit{options.file_size_limit, options.file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
-      std::vector<char*> argv{const_cast<char*>(CHTCONV_PROGRAM)};
+      for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+      std::string runner = target().runner;
+      std::string program = target().program;
+      std::vector<char*> argv;
+      if (!runner.empty()) argv.push_back(runner.data());
+      argv.push_back(program.data());
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
@@ -87,6 +141,15 @@ class EndToEndTest : public testing::Test {
   fs::path path(const fs::path& name) const { return dir_ / name; }
   bool exists(const fs::path& name) const { return fs::symlink_status(path(name)).type() != fs::file_type::not_found; }
 
+  // The scratch directory as a Windows path: wine maps drive Z: to "/".
+  std::string windows_dir() const {
+    std::string result = "Z:" + dir_.string();
+    for (char& c : result) {
+      if (c == '/') c = '\\';
+    }
+    return result;
+  }
+
   fs::path dir_;
 };
 
@@ -98,7 +161,7 @@ const char kGameDat[] =
 TEST_F(EndToEndTest, WithoutAnArgumentPrintsUsage) {
   Outcome r = run({});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, kUsage);
+  EXPECT_EQ(r.output, message(kUsage));
 }
 
 TEST_F(EndToEndTest, ConvertsSilentlyIntoTheCurrentDirectory) {
@@ -134,22 +197,32 @@ TEST_F(EndToEndTest, AcceptsAnArgumentOfAnyLength) {
   write_file(path("game.pat"), kGame);
   std::string arg;
   for (int i = 0; i < 1500; ++i) arg += "./";
-  Outcome r = run({arg + "game.pat"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+  arg += "game.pat";
+  Outcome r = run({arg});
+  if (target().windows) {
+    // The ANSI file functions take paths of at most MAX_PATH (260)
+    // characters, so Windows refuses this one; the message still names it
+    // whole.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, message("Error opening " + arg + "\n"));
+  } else {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+  }
 
   std::string missing = std::string(5000, 'm') + ".pat";
   r = run({missing});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "Error opening " + missing + "\n");
+  EXPECT_EQ(r.output, message("Error opening " + missing + "\n"));
 }
 
 TEST_F(EndToEndTest, RefusesAnInputItCannotOpen) {
   fs::create_directory(path("dir.pat"));
-  for (const char* arg : {"missing.pat", "sub/missing.pat", "dir.pat"}) {
+  // "*.pat" would name dir.pat if the program expanded wildcards itself.
+  for (const char* arg : {"missing.pat", "sub/missing.pat", "dir.pat", "*.pat"}) {
     Outcome r = run({arg});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, std::string("Error opening ") + arg + "\n");
+    EXPECT_EQ(r.output, message(std::string("Error opening ") + arg + "\n"));
   }
   EXPECT_FALSE(exists("missing.dat"));
   EXPECT_FALSE(exists("dir.dat"));
@@ -160,7 +233,7 @@ TEST_F(EndToEndTest, RefusesAnOutputItCannotCreate) {
   fs::create_directory(path("game.dat"));
   Outcome r = run({"game.pat"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "Error creating cheat file\n");
+  EXPECT_EQ(r.output, message("Error creating cheat file\n"));
   EXPECT_TRUE(fs::is_directory(path("game.dat")));
 }
 
@@ -176,7 +249,8 @@ TEST_F(EndToEndTest, NeverOverwritesItsInput) {
     Outcome r = run({arg});
     EXPECT_EQ(r.status, 1) << arg;
     std::string output_name = fs::path(arg).filename().string();
-    EXPECT_EQ(r.output, "Error creating cheat file: " + output_name + " is the input file\n");
+    EXPECT_EQ(r.output,
+              message("Error creating cheat file: " + output_name + " is the input file\n"));
   }
   EXPECT_EQ(read_file(path("game.dat")), kGame);
   EXPECT_EQ(read_file(path("sub/linked.dat")), kGame);
@@ -198,25 +272,32 @@ std::string many_records(int count) {
   return text;
 }
 
-TEST_F(EndToEndTest, AFailedWriteIsReportedAndLeavesNoFile) {
+TEST_F(EndToEndTest, AFailedWriteToAFullDeviceIsReportedAndLeavesNoFile) {
+  if (target().windows) {
+    GTEST_SKIP() << "wine writes through a link to /dev/full but cannot delete the link";
+  }
   write_file(path("game.pat"), many_records(100000));
   fs::create_symlink("/dev/full", path("game.dat"));
   Outcome r = run({"game.pat"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "Error writing cheat file\n");
+  EXPECT_EQ(r.output, message("Error writing cheat file\n"));
   EXPECT_FALSE(exists("game.dat"));
+}
 
-  r = run({"game.pat"}, /*file_size_limit=*/100000);
+TEST_F(EndToEndTest, AWritePastTheFileSizeLimitIsReportedAndLeavesNoFile) {
+  write_file(path("game.pat"), many_records(100000));
+  Outcome r = run({"game.pat"}, {.file_size_limit = 100000, .environment = {}});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "Error writing cheat file\n");
+  EXPECT_EQ(r.output, message("Error writing cheat file\n"));
   EXPECT_FALSE(exists("game.dat"));
 }
 
 TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesNoFile) {
   // Opening this process's memory works; reading from address 0 fails.
+  // Under wine the Windows program opens it as Z:\proc\self\mem.
   Outcome r = run({"/proc/self/mem"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "Error reading /proc/self/mem\n");
+  EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
   EXPECT_FALSE(exists("mem.dat"));
 }
 
@@ -225,6 +306,82 @@ TEST_F(EndToEndTest, ConvertsTheBundledExample) {
   Outcome r = run({(examples / "cheats.pat").string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(path("cheats.dat")), read_file(examples / "cheats.dat"));
+}
+
+// U+30BD is E3 82 BD in UTF-8 and 83 5C in code page 932, whose second byte
+// is a backslash. Wine in a Japanese locale runs a Windows program with code
+// page 932 as its ANSI code page, so there only a name rule that steps over
+// lead bytes whole keeps the name; elsewhere this is a plain UTF-8 name.
+TEST_F(EndToEndTest, AMultibyteNameKeepsItsSecondByte) {
+  const std::string so = "\xe3\x82\xbd";
+  const char kJapanese[] = "ja_JP.UTF-8";
+  if (target().windows) {
+    locale_t japanese = newlocale(LC_ALL_MASK, kJapanese, nullptr);
+    ASSERT_NE(japanese, nullptr) << "generate it: localedef -i ja_JP -f UTF-8 " << kJapanese;
+    freelocale(japanese);
+  }
+  write_file(path(so + ".pat"), kGame);
+  Outcome r = run({so + ".pat"}, {.file_size_limit = RLIM_INFINITY, .environment = {{"LC_ALL", kJapanese}}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(path(so + ".dat")), kGameDat);
+  EXPECT_FALSE(exists(".dat"));
+}
+
+TEST_F(EndToEndTest, WindowsConsoleMessagesEndInCrLf) {
+  if (!target().windows) GTEST_SKIP() << "a Windows program's console only";
+  Outcome r = run({"missing.pat"});
+  EXPECT_EQ(r.output, "Error opening missing.pat\r\n");
+}
+
+TEST_F(EndToEndTest, WindowsArgumentsMayHaveADrivePrefix) {
+  if (!target().windows) GTEST_SKIP() << "Windows paths only";
+  fs::create_directory(path("cheats"));
+  write_file(path("cheats/game.pat"), kGame);
+  // "Z:" alone is relative to the current directory on drive Z:, which is
+  // the scratch directory.
+  for (const std::string& arg : {std::string("Z:cheats\\game.pat"), std::string("z:cheats/game.pat"),
+                                  windows_dir() + "\\cheats\\game.pat"}) {
+    fs::remove(path("game.dat"));
+    Outcome r = run({arg});
+    EXPECT_EQ(r.status, 0) << arg;
+    EXPECT_EQ(r.output, "") << arg;
+    EXPECT_EQ(read_file(path("game.dat")), kGameDat) << arg;
+  }
+  Outcome r = run({"Z:missing.pat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, message("Error opening Z:missing.pat\n"));
+}
+
+// The Windows file identity (volume serial number and file index) catches
+// every spelling of the input, including names that differ only in case.
+TEST_F(EndToEndTest, WindowsNeverOverwritesItsInputUnderAnySpelling) {
+  if (!target().windows) GTEST_SKIP() << "Windows paths only";
+  fs::create_directory(path("sub"));
+  write_file(path("game.dat"), kGame);
+  struct Case {
+    std::string arg;
+    std::string output_name;
+  } cases[] = {
+      {"GAME.DAT", "GAME.dat"},
+      {".\\Game.dat", "Game.dat"},
+      {"sub\\..\\game.dat", "game.dat"},
+      {"Z:game.dat", "game.dat"},
+      {windows_dir() + "\\game.dat", "game.dat"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run({c.arg});
+    EXPECT_EQ(r.status, 1) << c.arg;
+    EXPECT_EQ(r.output,
+              message("Error creating cheat file: " + c.output_name + " is the input file\n"));
+  }
+  EXPECT_EQ(read_file(path("game.dat")), kGame);
+
+  // A same-named file in another directory is another file.
+  write_file(path("sub/game.dat"), kGame);
+  EXPECT_EQ(run({"sub\\game.dat"}).status, 0);
+  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+  EXPECT_EQ(read_file(path("sub/game.dat")), kGame);
 }
 
 }  // namespace
