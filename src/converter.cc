@@ -1,14 +1,14 @@
 #include "converter.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "cheatlist/cheat_list_writer.h"
 #include "pat/pat_reader.h"
 #include "platform/code_page.h"
-#include "platform/file.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
+#include "system_host.h"
 
 namespace {
 
@@ -61,41 +61,48 @@ std::string derive_output_name(std::string_view path) {
   return std::string(base.substr(0, cut)) + ".dat";
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, Host& host) {
   if (argc < 2) {
-    std::fputs(kUsage, stdout);
+    host.print(kUsage);
     return 1;
   }
   const char* input_path = argv[1];
 
-  InputFile input;
-  if (!input.open(input_path)) {
-    std::printf("Error opening %s\n", input_path);
+  ByteSource* input = host.open_input(input_path);
+  if (input == nullptr) {
+    host.print(std::string("Error opening ") + input_path + "\n");
     return 1;
   }
   // Creating the output empties it, so it must not be the input itself.
   std::string output_name = derive_output_name(input_path);
-  if (input.is_same_file(output_name.c_str())) {
-    std::printf("Error creating cheat file: %s is the input file\n", output_name.c_str());
+  if (host.is_input(output_name.c_str())) {
+    host.close_input();
+    host.print("Error creating cheat file: " + output_name + " is the input file\n");
     return 1;
   }
-  OutputFile output;
-  if (!output.create(output_name.c_str())) {
-    std::fputs("Error creating cheat file\n", stdout);
+  ByteSink* output = host.create_output(output_name.c_str());
+  if (output == nullptr) {
+    host.close_input();
+    host.print("Error creating cheat file\n");
     return 1;
   }
 
-  ConvertResult result = convert(input, output);
-  input.close();
-  bool closed = output.close();
+  ConvertResult result = convert(*input, *output);
+  host.close_input();
+  bool closed = output->close();
   if (result == ConvertResult::kDone && closed) return 0;
 
   // Never leave a partial cheat file behind.
-  remove_file(output_name.c_str());
+  host.remove_output(output_name.c_str());
   if (result == ConvertResult::kReadFailed) {
-    std::printf("Error reading %s\n", input_path);
+    host.print(std::string("Error reading ") + input_path + "\n");
   } else {
-    std::fputs("Error writing cheat file\n", stdout);
+    host.print("Error writing cheat file\n");
   }
   return 1;
+}
+
+int run(int argc, char** argv) {
+  SystemHost host;
+  return run(argc, argv, host);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host.h"
 #include "platform/byte_stream.h"
 
 enum class ConvertResult { kDone, kReadFailed, kWriteFailed };
@@ -19,7 +20,11 @@ ConvertResult convert(ByteSource& input, ByteSink& output);
 std::string derive_output_name(std::string_view input_path);
 
 // The whole program: checks the command line, converts the file it names,
-// prints any message on standard output and returns the exit status.
+// prints any message and returns the exit status. All files and messages
+// go through `host`.
+int run(int argc, char** argv, Host& host);
+
+// The program on the real files, with messages on standard output.
 int run(int argc, char** argv);
 
 #endif  // CHTCONV_CONVERTER_H_
