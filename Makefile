@@ -1,5 +1,7 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test
+.PHONY: demo test fuzz
+
+FUZZ_SECONDS ?= 60
 
 demo:
 	cmake --preset release
@@ -16,3 +18,10 @@ test:
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# Every fuzz target for FUZZ_SECONDS each, under libFuzzer (needs clang).
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run.sh $(FUZZ_SECONDS)
+

@@ -21,9 +21,9 @@ constexpr std::size_t kMaxBaseNameBytes = 255;
 
 }  // namespace
 
-ConvertResult convert(ByteSource& input, ByteSink& output) {
-  TextInput text_in(input);
-  TextOutput text_out(output);
+ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers) {
+  TextInput text_in(input, buffers.input_block);
+  TextOutput text_out(output, buffers.output);
   PatReader reader(text_in);
   std::int64_t index = 0;
   while (!text_out.failed() && reader.read_line()) {

@@ -1,15 +1,16 @@
 #include "pat/pat_reader.h"
 
+#include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
 
 namespace {
 
-constexpr ScanPattern kFirstScan("%s\t%s");
-constexpr ScanPattern kSingleLine("%s\t%s %[^\r\n]");
-constexpr ScanPattern kPairCloser("%s\t/ %s %[^\r\n]");
-constexpr ScanPattern kGroupLine("%s\t%[^\r\n]");
-constexpr ScanPattern kBranchLine("%s\t| | %s %[^\r\n]");
-constexpr ScanPattern kMemberLine("%s\t| |-%s %[^\r\n]");
+constexpr ScanPattern kFirstScan(reader_patterns::kFirstScan);
+constexpr ScanPattern kSingleLine(reader_patterns::kSingleLine);
+constexpr ScanPattern kPairCloser(reader_patterns::kPairCloser);
+constexpr ScanPattern kGroupLine(reader_patterns::kGroupLine);
+constexpr ScanPattern kBranchLine(reader_patterns::kBranchLine);
+constexpr ScanPattern kMemberLine(reader_patterns::kMemberLine);
 
 constexpr std::string_view kSkipCode = "NOTA-CODE";
 constexpr std::string_view kPairOpener = "\\_";

@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace {
+#include "pat/reader_patterns.h"
+#include "pat/scan_oracle.h"
 
-// Every pattern the reader uses.
-const char* const kReaderPatterns[] = {
-    "%s\t%s",
-    "%s\t%s %[^\r\n]",
-    "%s\t/ %s %[^\r\n]",
-    "%s\t%[^\r\n]",
-    "%s\t| | %s %[^\r\n]",
-    "%s\t| |-%s %[^\r\n]",
-};
+namespace {
 
 struct ScanCase {
   const char* pattern;
@@ -101,24 +93,11 @@ std::string random_line(std::mt19937& random) {
 
 TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
   std::mt19937 random(20261212);
-  for (const char* text : kReaderPatterns) {
-    ScanPattern pattern(text);
+  for (const char* pattern : reader_patterns::kAll) {
     for (int i = 0; i < 20000; ++i) {
       std::string line = random_line(random);
-      // The sentinel is longer than any field the line could give.
-      const std::string sentinel(line.size() + 1, '#');
-      std::vector<std::vector<char>> buffers(3, std::vector<char>(line.size() + 2));
-      for (auto& buffer : buffers) std::snprintf(buffer.data(), buffer.size(), "%s", sentinel.c_str());
-      int expected = std::sscanf(line.c_str(), text, buffers[0].data(), buffers[1].data(),
-                                 buffers[2].data());
-      std::string f0 = sentinel, f1 = sentinel, f2 = sentinel;
-      int filled = pattern.scan(line, {&f0, &f1, &f2});
-
-      SCOPED_TRACE(testing::Message() << "pattern \"" << text << "\" line \"" << line << "\"");
-      ASSERT_EQ(filled, expected < 0 ? 0 : expected);
-      ASSERT_EQ(f0, buffers[0].data());
-      ASSERT_EQ(f1, buffers[1].data());
-      ASSERT_EQ(f2, buffers[2].data());
+      SCOPED_TRACE(testing::Message() << "pattern \"" << pattern << "\" line \"" << line << "\"");
+      ASSERT_EQ(scan_with_pattern(pattern, line), scan_with_sscanf(pattern, line));
     }
   }
 }

@@ -1,0 +1,56 @@
+// The whole conversion in memory: any bytes in, a well-formed cheat file
+// out, the same whatever the sizes of the reads and the buffers.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "cheatlist/cheat_file_check.h"
+#include "converter.h"
+#include "fuzz_check.h"
+
+namespace {
+
+// Hands out at most `step` bytes a read, so that lines straddle blocks.
+class TrickleSource : public ByteSource {
+ public:
+  TrickleSource(std::string_view bytes, std::size_t step) : bytes_(bytes), step_(step) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    std::size_t count = std::min({size, step_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), count);
+    bytes_.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t step_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+
+  MemorySource source(input);
+  MemorySink output;
+  fuzz_check(convert(source, output) == ConvertResult::kDone, "conversion failed");
+  CheatFileShape shape = check_cheat_file(output.bytes());
+  fuzz_check(shape.fault.empty(), shape.fault);
+  // A record takes at least one line.
+  fuzz_check(shape.records <= static_cast<std::int64_t>(std::count(input.begin(), input.end(), '\n')) + 1,
+             "more records than lines");
+
+  // Short reads and tiny buffers: lines straddle blocks, the input buffer
+  // grows, and text longer than the output buffer is written past it.
+  for (std::size_t step : {1, 7}) {
+    TrickleSource trickle(input, step);
+    MemorySink small;
+    fuzz_check(convert(trickle, small, {.input_block = step, .output = 2 * step}) ==
+                   ConvertResult::kDone,
+               "conversion with small buffers failed");
+    fuzz_check(small.bytes() == output.bytes(), "output depends on the sizes of reads and buffers");
+  }
+  return 0;
+}
