@@ -37,8 +37,6 @@ ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffer
 }
 
 std::string derive_output_name(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);  // drive prefix
-
   // Multibyte characters are stepped over whole: the second byte of one may
   // look like a separator or a dot.
   std::size_t name_start = 0;
@@ -47,6 +45,10 @@ std::string derive_output_name(std::string_view path) {
     if (path[pos] == '\\' || path[pos] == '/') name_start = pos + 1;
     if (path[pos] == '.') last_dot = pos;
   }
+  // Drive prefixes are passed over, also where the file name starts with
+  // one ("C:D:game", "dir\\D:game"): the output name must never designate
+  // a drive.
+  while (path.size() - name_start >= 2 && path[name_start + 1] == ':') name_start += 2;
   std::string_view base = path.substr(name_start);
   if (last_dot != std::string_view::npos && last_dot >= name_start) {
     base = path.substr(name_start, last_dot - name_start);
