@@ -1,19 +1,19 @@
 // Runs the built program as a process in a scratch directory and checks its
 // messages, exit status and files.
 
+#include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <thread>
+
+#include "program_test.h"
 
 namespace fs = std::filesystem;
 
@@ -24,71 +24,7 @@ const char kUsage[] =
     "Usage: chtconv [cheatfile.pat]\n"
     "Note: The converted file will be stored in the same location with the extension .dat\n";
 
-struct Outcome {
-  int status;  // exit status, or minus the signal that ended the process
-  std::string output;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class EndToEndTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chtconv-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs the program in the scratch directory. A file-size limit, if given,
-  // makes writes past it fail instead of killing the process.
-  Outcome run(std::vector<std::string> args, rlim_t file_size_limit = RLIM_INFINITY) {
-    int out[2];
-    if (pipe(out) != 0) return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      if (file_size_limit != RLIM_INFINITY) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{file_size_limit, file_size_limit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      std::vector<char*> argv{const_cast<char*>(CHTCONV_PROGRAM)};
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    Outcome result{-1, ""};
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, count);
-    close(out[0]);
-    int status;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return result;
-  }
-
-  fs::path path(const fs::path& name) const { return dir_ / name; }
-  bool exists(const fs::path& name) const { return fs::symlink_status(path(name)).type() != fs::file_type::not_found; }
-
-  fs::path dir_;
-};
+using EndToEndTest = ProgramTest;
 
 const char kGame[] = "FF0100:0005\t- Infinite lives\r\nNOTA-CODE\t- x\r\nFF0102:0009\t- Max health\r\n";
 const char kGameDat[] =
@@ -206,7 +142,7 @@ TEST_F(EndToEndTest, AFailedWriteIsReportedAndLeavesNoFile) {
   EXPECT_EQ(r.output, "Error writing cheat file\n");
   EXPECT_FALSE(exists("game.dat"));
 
-  r = run({"game.pat"}, /*file_size_limit=*/100000);
+  r = run({"game.pat"}, {.file_size_limit = 100000});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, "Error writing cheat file\n");
   EXPECT_FALSE(exists("game.dat"));
@@ -218,6 +154,67 @@ TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesNoFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, "Error reading /proc/self/mem\n");
   EXPECT_FALSE(exists("mem.dat"));
+}
+
+// The input's name is removed once the program has it open: the open file
+// is still read to its end and converted in full.
+TEST_F(EndToEndTest, AnInputThatVanishesAfterOpeningIsConvertedInFull) {
+  fs::path fifo = path("game.pat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    // Opening the write end succeeds only once the program has opened the
+    // read end; give up after a while rather than hang the test.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, 0);
+    fs::remove(fifo);
+    std::string_view rest = kGame;
+    while (!rest.empty()) {
+      ssize_t count = write(fd, rest.data(), rest.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    close(fd);
+  });
+  Outcome r = run({"game.pat"});
+  writer.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_FALSE(exists("game.pat"));
+  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+}
+
+// Root may read and write anything, so these run as an ordinary user.
+TEST_F(EndToEndTest, AnUnreadableInputIsRefused) {
+  fs::permissions(dir_, fs::perms::all);
+  write_file(path("game.pat"), kGame);
+  write_file(path("secret.pat"), kGame);
+  fs::permissions(path("secret.pat"), fs::perms::none);
+
+  Outcome r = run({"game.pat"}, {.unprivileged = true});
+  if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+  EXPECT_EQ(r.status, 0) << "an ordinary user can convert here";
+  r = run({"secret.pat"}, {.unprivileged = true});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "Error opening secret.pat\n");
+  EXPECT_FALSE(exists("secret.dat"));
+}
+
+TEST_F(EndToEndTest, AnOutputDirectoryWithoutWritePermissionIsReported) {
+  write_file(path("game.pat"), kGame);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  Outcome r = run({"game.pat"}, {.unprivileged = true});
+  if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "Error creating cheat file\n");
+  EXPECT_FALSE(exists("game.dat"));
+  EXPECT_EQ(read_file(path("game.pat")), kGame);
 }
 
 TEST_F(EndToEndTest, ConvertsTheBundledExample) {
