@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test fuzz
+.PHONY: demo test fuzz bench-memory
 
 FUZZ_SECONDS ?= 60
 
@@ -25,3 +25,8 @@ fuzz:
 	cmake --build --preset fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
 
+# Peak resident memory of the Release program on large ordinary inputs.
+bench-memory:
+	cmake --preset release
+	cmake --build --preset release
+	bench/memory.sh build/release/chtconv
