@@ -33,9 +33,13 @@ class TrickleSource : public ByteSource {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
+  // Buffers of a few KiB instead of the program's hundreds: allocating those
+  // for every input slows the fuzzer more than tenfold, and the code paths
+  // are the same.
   MemorySource source(input);
   MemorySink output;
-  fuzz_check(convert(source, output) == ConvertResult::kDone, "conversion failed");
+  fuzz_check(convert(source, output, {.input_block = 4096, .output = 4096}) == ConvertResult::kDone,
+             "conversion failed");
   CheatFileShape shape = check_cheat_file(output.bytes());
   fuzz_check(shape.fault.empty(), shape.fault);
   // A record takes at least one line.
