@@ -3,32 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "cheatlist/cheat_file_check.h"
 #include "converter.h"
 #include "fuzz_check.h"
-
-namespace {
-
-// Hands out at most `step` bytes a read, so that lines straddle blocks.
-class TrickleSource : public ByteSource {
- public:
-  TrickleSource(std::string_view bytes, std::size_t step) : bytes_(bytes), step_(step) {}
-  std::ptrdiff_t read(char* buffer, std::size_t size) override {
-    std::size_t count = std::min({size, step_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), count);
-    bytes_.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t step_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -49,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Short reads and tiny buffers: lines straddle blocks, the input buffer
   // grows, and text longer than the output buffer is written past it.
   for (std::size_t step : {1, 7}) {
-    TrickleSource trickle(input, step);
+    MemorySource trickle(input, step);
     MemorySink small;
     fuzz_check(convert(trickle, small, {.input_block = step, .output = 2 * step}) ==
                    ConvertResult::kDone,

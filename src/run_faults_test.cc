@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "converter.h"
@@ -38,12 +37,12 @@ class FaultyHost : public Host, ByteSource, ByteSink {
   ByteSource* open_input(const char* path) override {
     auto file = files.find(path);
     if (file == files.end()) return nullptr;
-    input_ = file->second;
+    input_.emplace(file->second, kMaxRead);
     input_path_ = path;
     return this;
   }
   bool is_input(const char* path) const override { return path == input_path_; }
-  void close_input() override { input_ = {}; }
+  void close_input() override { input_.reset(); }
   ByteSink* create_output(const char* path) override {
     output_ = &files[path];
     output_->clear();
@@ -54,10 +53,7 @@ class FaultyHost : public Host, ByteSource, ByteSink {
 
   std::ptrdiff_t read(char* buffer, std::size_t size) override {
     if (++reads == faults_.read) return -1;
-    std::size_t count = std::min({size, input_.size(), kMaxRead});
-    std::memcpy(buffer, input_.data(), count);
-    input_.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
+    return input_->read(buffer, size);
   }
   bool write(const char* data, std::size_t size) override {
     if (++writes == faults_.write) {
@@ -71,7 +67,7 @@ class FaultyHost : public Host, ByteSource, ByteSink {
 
  private:
   Faults faults_;
-  std::string_view input_;
+  std::optional<MemorySource> input_;
   std::string input_path_;
   std::string* output_ = nullptr;
 };
