@@ -1,5 +1,7 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench windows test-windows package
+.PHONY: demo test bench bench-memory fuzz windows test-windows package
+
+FUZZ_SECONDS ?= 60
 
 demo:
 	cmake --preset release
@@ -51,3 +53,15 @@ package: windows
 	cpack --preset linux
 	cpack --preset windows-i686
 	cpack --preset windows-x86_64
+
+# Every fuzz target for FUZZ_SECONDS each, under libFuzzer (needs clang).
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run.sh $(FUZZ_SECONDS)
+
+# Peak resident memory of the Release program on large ordinary inputs.
+bench-memory:
+	cmake --preset release
+	cmake --build --preset release
+	bench/memory.sh build/release/chtconv

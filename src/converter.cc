@@ -1,14 +1,14 @@
 #include "converter.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "cheatlist/cheat_list_writer.h"
 #include "pat/pat_reader.h"
 #include "platform/code_page.h"
-#include "platform/file.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
+#include "system_host.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ constexpr std::size_t kMaxBaseNameBytes = 255;
 
 }  // namespace
 
-ConvertResult convert(ByteSource& input, ByteSink& output) {
-  TextInput text_in(input);
-  TextOutput text_out(output);
+ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers) {
+  TextInput text_in(input, buffers.input_block);
+  TextOutput text_out(output, buffers.output);
   PatReader reader(text_in);
   std::int64_t index = 0;
   while (!text_out.failed() && reader.read_line()) {
@@ -37,8 +37,6 @@ ConvertResult convert(ByteSource& input, ByteSink& output) {
 }
 
 std::string derive_output_name(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);  // drive prefix
-
   // Multibyte characters are stepped over whole: the second byte of one may
   // look like a separator or a dot.
   std::size_t name_start = 0;
@@ -47,6 +45,10 @@ std::string derive_output_name(std::string_view path) {
     if (path[pos] == '\\' || path[pos] == '/') name_start = pos + 1;
     if (path[pos] == '.') last_dot = pos;
   }
+  // Drive prefixes are passed over, also where the file name starts with
+  // one ("C:D:game", "dir\\D:game"): the output name must never designate
+  // a drive.
+  while (path.size() - name_start >= 2 && path[name_start + 1] == ':') name_start += 2;
   std::string_view base = path.substr(name_start);
   if (last_dot != std::string_view::npos && last_dot >= name_start) {
     base = path.substr(name_start, last_dot - name_start);
@@ -61,41 +63,48 @@ std::string derive_output_name(std::string_view path) {
   return std::string(base.substr(0, cut)) + ".dat";
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, Host& host) {
   if (argc < 2) {
-    std::fputs(kUsage, stdout);
+    host.print(kUsage);
     return 1;
   }
   const char* input_path = argv[1];
 
-  InputFile input;
-  if (!input.open(input_path)) {
-    std::printf("Error opening %s\n", input_path);
+  ByteSource* input = host.open_input(input_path);
+  if (input == nullptr) {
+    host.print(std::string("Error opening ") + input_path + "\n");
     return 1;
   }
   // Creating the output empties it, so it must not be the input itself.
   std::string output_name = derive_output_name(input_path);
-  if (input.is_same_file(output_name.c_str())) {
-    std::printf("Error creating cheat file: %s is the input file\n", output_name.c_str());
+  if (host.is_input(output_name.c_str())) {
+    host.close_input();
+    host.print("Error creating cheat file: " + output_name + " is the input file\n");
     return 1;
   }
-  OutputFile output;
-  if (!output.create(output_name.c_str())) {
-    std::fputs("Error creating cheat file\n", stdout);
+  ByteSink* output = host.create_output(output_name.c_str());
+  if (output == nullptr) {
+    host.close_input();
+    host.print("Error creating cheat file\n");
     return 1;
   }
 
-  ConvertResult result = convert(input, output);
-  input.close();
-  bool closed = output.close();
+  ConvertResult result = convert(*input, *output);
+  host.close_input();
+  bool closed = output->close();
   if (result == ConvertResult::kDone && closed) return 0;
 
   // Never leave a partial cheat file behind.
-  remove_file(output_name.c_str());
+  host.remove_output(output_name.c_str());
   if (result == ConvertResult::kReadFailed) {
-    std::printf("Error reading %s\n", input_path);
+    host.print(std::string("Error reading ") + input_path + "\n");
   } else {
-    std::fputs("Error writing cheat file\n", stdout);
+    host.print("Error writing cheat file\n");
   }
   return 1;
+}
+
+int run(int argc, char** argv) {
+  SystemHost host;
+  return run(argc, argv, host);
 }

@@ -32,6 +32,12 @@ TEST(DeriveOutputNameTest, TakesTheBaseNameWithDat) {
       {"C:", ".dat"},
       {"x", "x.dat"},
       {"1:2.pat", "2.dat"},  // any second-character colon is a drive
+      // A file name that starts with a drive loses it too.
+      {"C:D:game.pat", "game.dat"},
+      {"C:D:E:game.pat", "game.dat"},
+      {"dir/D:game.pat", "game.dat"},
+      {"C:\\dir\\D:.pat", ".dat"},
+      {"dir/x:", ".dat"},
       {"game.dat", "game.dat"},
       {e_acute + ".pat", e_acute + ".dat"},
       {"dir/" + so + so + ".pat", so + so + ".dat"},

@@ -1,157 +1,31 @@
 // Runs the built program as a process in a scratch directory and checks its
 // messages, exit status and files.
-//
-// By default the program built beside these tests runs directly. To test
-// another build, such as the Windows program under wine, set
-//   CHTCONV_TEST_PROGRAM  the program to run,
-//   CHTCONV_TEST_RUNNER   a program that runs it (optional), and
-//   CHTCONV_TEST_WINDOWS  to 1 when it is a Windows program: its console
-//                         messages then end in CR LF, cases that need POSIX
-//                         devices skip, and the Windows cases run.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
+#include <thread>
+
+#include "program_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Target {
-  std::string runner;  // empty: the program runs directly
-  std::string program;
-  bool windows;
-};
-
-const Target& target() {
-  static const Target target = [] {
-    auto env = [](const char* name) {
-      const char* value = std::getenv(name);
-      return std::string(value ? value : "");
-    };
-    Target t{env("CHTCONV_TEST_RUNNER"), env("CHTCONV_TEST_PROGRAM"),
-             env("CHTCONV_TEST_WINDOWS") == "1"};
-    if (t.program.empty()) t.program = CHTCONV_PROGRAM;
-    return t;
-  }();
-  return target;
-}
-
-// A console message as the program under test prints it: standard output is
-// in text mode, which on Windows writes every LF as CR LF.
-std::string message(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n' && target().windows) result += '\r';
-    result += c;
-  }
-  return result;
-}
 
 const char kUsage[] =
     "\nPAT cheat to Tavrin cheat converter\n"
     "Usage: chtconv [cheatfile.pat]\n"
     "Note: The converted file will be stored in the same location with the extension .dat\n";
 
-struct Outcome {
-  int status;  // exit status, or minus the signal that ended the process
-  std::string output;
-};
-
-// How one run differs from a plain one.
-struct RunOptions {
-  // Makes writes past this size fail instead of killing the process.
-  rlim_t file_size_limit = RLIM_INFINITY;
-  // Environment variables set for the process, as name and value.
-  std::vector<std::pair<std::string, std::string>> environment;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class EndToEndTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chtconv-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs the program in the scratch directory.
-  Outcome run(std::vector<std::string> args, const RunOptions& options = {}) {
-    int out[2];
-    if (pipe(out) != 0) return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      if (options.file_size_limit != RLIM_INFINITY) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{options.file_size_limit, options.file_size_limit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-      std::string runner = target().runner;
-      std::string program = target().program;
-      std::vector<char*> argv;
-      if (!runner.empty()) argv.push_back(runner.data());
-      argv.push_back(program.data());
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    Outcome result{-1, ""};
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, count);
-    close(out[0]);
-    int status;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return result;
-  }
-
-  fs::path path(const fs::path& name) const { return dir_ / name; }
-  bool exists(const fs::path& name) const { return fs::symlink_status(path(name)).type() != fs::file_type::not_found; }
-
-  // The scratch directory as a Windows path: wine maps drive Z: to "/".
-  std::string windows_dir() const {
-    std::string result = "Z:" + dir_.string();
-    for (char& c : result) {
-      if (c == '/') c = '\\';
-    }
-    return result;
-  }
-
-  fs::path dir_;
-};
+using EndToEndTest = ProgramTest;
 
 const char kGame[] = "FF0100:0005\t- Infinite lives\r\nNOTA-CODE\t- x\r\nFF0102:0009\t- Max health\r\n";
 const char kGameDat[] =
@@ -286,7 +160,7 @@ TEST_F(EndToEndTest, AFailedWriteToAFullDeviceIsReportedAndLeavesNoFile) {
 
 TEST_F(EndToEndTest, AWritePastTheFileSizeLimitIsReportedAndLeavesNoFile) {
   write_file(path("game.pat"), many_records(100000));
-  Outcome r = run({"game.pat"}, {.file_size_limit = 100000, .environment = {}});
+  Outcome r = run({"game.pat"}, {.file_size_limit = 100000});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error writing cheat file\n"));
   EXPECT_FALSE(exists("game.dat"));
@@ -299,6 +173,70 @@ TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesNoFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
   EXPECT_FALSE(exists("mem.dat"));
+}
+
+// The input's name is removed once the program has it open: the open file
+// is still read to its end and converted in full.
+TEST_F(EndToEndTest, AnInputThatVanishesAfterOpeningIsConvertedInFull) {
+  if (target().windows) GTEST_SKIP() << "a FIFO is a POSIX device";
+  fs::path fifo = path("game.pat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    // Opening the write end succeeds only once the program has opened the
+    // read end; give up after a while rather than hang the test.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, 0);
+    fs::remove(fifo);
+    std::string_view rest = kGame;
+    while (!rest.empty()) {
+      ssize_t count = write(fd, rest.data(), rest.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    close(fd);
+  });
+  Outcome r = run({"game.pat"});
+  writer.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_FALSE(exists("game.pat"));
+  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+}
+
+// Root may read and write anything, so these run as an ordinary user.
+TEST_F(EndToEndTest, AnUnreadableInputIsRefused) {
+  if (target().windows) GTEST_SKIP() << "wine runs only as the owner of its prefix";
+  fs::permissions(dir_, fs::perms::all);
+  write_file(path("game.pat"), kGame);
+  write_file(path("secret.pat"), kGame);
+  fs::permissions(path("secret.pat"), fs::perms::none);
+
+  Outcome r = run({"game.pat"}, {.unprivileged = true});
+  if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+  EXPECT_EQ(r.status, 0) << "an ordinary user can convert here";
+  r = run({"secret.pat"}, {.unprivileged = true});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, message("Error opening secret.pat\n"));
+  EXPECT_FALSE(exists("secret.dat"));
+}
+
+TEST_F(EndToEndTest, AnOutputDirectoryWithoutWritePermissionIsReported) {
+  if (target().windows) GTEST_SKIP() << "wine runs only as the owner of its prefix";
+  write_file(path("game.pat"), kGame);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  Outcome r = run({"game.pat"}, {.unprivileged = true});
+  if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, message("Error creating cheat file\n"));
+  EXPECT_FALSE(exists("game.dat"));
+  EXPECT_EQ(read_file(path("game.pat")), kGame);
 }
 
 TEST_F(EndToEndTest, ConvertsTheBundledExample) {
@@ -321,7 +259,7 @@ TEST_F(EndToEndTest, AMultibyteNameKeepsItsSecondByte) {
     freelocale(japanese);
   }
   write_file(path(so + ".pat"), kGame);
-  Outcome r = run({so + ".pat"}, {.file_size_limit = RLIM_INFINITY, .environment = {{"LC_ALL", kJapanese}}});
+  Outcome r = run({so + ".pat"}, {.environment = {{"LC_ALL", kJapanese}}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(read_file(path(so + ".dat")), kGameDat);

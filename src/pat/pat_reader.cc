@@ -5,15 +5,16 @@
 #include <initializer_list>
 #include <span>
 
+#include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
 
 namespace {
 
-constexpr ScanPattern kSingleLine("%s\t%s %[^\r\n]");
-constexpr ScanPattern kPairCloser("%s\t/ %s %[^\r\n]");
-constexpr ScanPattern kGroupLine("%s\t%[^\r\n]");
-constexpr ScanPattern kBranchLine("%s\t| | %s %[^\r\n]");
-constexpr ScanPattern kMemberLine("%s\t| |-%s %[^\r\n]");
+using reader_patterns::kBranchLine;
+using reader_patterns::kGroupLine;
+using reader_patterns::kMemberLine;
+using reader_patterns::kPairCloser;
+using reader_patterns::kSingleLine;
 
 constexpr std::string_view kSkipCode = "NOTA-CODE";
 constexpr std::string_view kPairOpener = "\\_";

@@ -2,37 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "pat/reader_patterns.h"
+#include "pat/scan_oracle.h"
+
 namespace {
-
-using FixedScan = int (*)(std::string_view, std::span<std::string_view>);
-
-constexpr ScanPattern kFirstLine("%s\t%s");
-constexpr ScanPattern kSingleLine("%s\t%s %[^\r\n]");
-constexpr ScanPattern kPairCloser("%s\t/ %s %[^\r\n]");
-constexpr ScanPattern kGroupLine("%s\t%[^\r\n]");
-constexpr ScanPattern kBranchLine("%s\t| | %s %[^\r\n]");
-constexpr ScanPattern kMemberLine("%s\t| |-%s %[^\r\n]");
-
-// Every pattern the reader uses, scanned both ways. The first-line pattern
-// is there too: the reader takes its fields from the single-line pattern,
-// which starts with it.
-const struct {
-  const char* text;
-  FixedScan scan_fixed;
-} kReaderPatterns[] = {
-    {"%s\t%s", &ScanPattern::scan_fixed<kFirstLine>},
-    {"%s\t%s %[^\r\n]", &ScanPattern::scan_fixed<kSingleLine>},
-    {"%s\t/ %s %[^\r\n]", &ScanPattern::scan_fixed<kPairCloser>},
-    {"%s\t%[^\r\n]", &ScanPattern::scan_fixed<kGroupLine>},
-    {"%s\t| | %s %[^\r\n]", &ScanPattern::scan_fixed<kBranchLine>},
-    {"%s\t| |-%s %[^\r\n]", &ScanPattern::scan_fixed<kMemberLine>},
-};
 
 struct ScanCase {
   const char* pattern;
@@ -114,35 +92,22 @@ std::string random_line(std::mt19937& random) {
 
 TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
   std::mt19937 random(20261212);
-  for (const auto& pattern : kReaderPatterns) {
-    ScanPattern compiled(pattern.text);
+  for (const auto& pattern : reader_patterns::kAll) {
     for (int i = 0; i < 20000; ++i) {
       std::string line = random_line(random);
-      // The sentinel is longer than any field the line could give.
-      const std::string sentinel(line.size() + 1, '#');
-      std::vector<std::vector<char>> buffers(3, std::vector<char>(line.size() + 2));
-      for (auto& buffer : buffers) std::snprintf(buffer.data(), buffer.size(), "%s", sentinel.c_str());
-      int expected = std::sscanf(line.c_str(), pattern.text, buffers[0].data(),
-                                 buffers[1].data(), buffers[2].data());
-      if (expected < 0) expected = 0;
-
       SCOPED_TRACE(testing::Message() << "pattern \"" << pattern.text << "\" line \"" << line << "\"");
-      std::string_view fields[3] = {sentinel, sentinel, sentinel};
-      ASSERT_EQ(compiled.scan(line, fields), expected);
-      for (int f = 0; f < 3; ++f) ASSERT_EQ(fields[f], buffers[f].data()) << "field " << f;
-
-      std::string_view fixed_fields[3] = {sentinel, sentinel, sentinel};
-      ASSERT_EQ(pattern.scan_fixed(line, std::span(fixed_fields)), expected);
-      for (int f = 0; f < 3; ++f) ASSERT_EQ(fixed_fields[f], buffers[f].data()) << "field " << f;
+      ScanResult expected = scan_with_sscanf(pattern.text, line);
+      ASSERT_EQ(scan_with_pattern(pattern.text, line), expected);
+      ASSERT_EQ(scan_with_fixed_pattern(pattern.scan, line), expected);
     }
   }
 }
 
 TEST(ScanPatternTest, StopsWhenEveryFieldIsFilled) {
   std::string_view fields[1];
-  EXPECT_EQ(kSingleLine.scan("A1\t- Name", fields), 1);
+  EXPECT_EQ(reader_patterns::kSingleLine.scan("A1\t- Name", fields), 1);
   EXPECT_EQ(fields[0], "A1");
-  EXPECT_EQ(ScanPattern::scan_fixed<kSingleLine>("A1\t- Name", fields), 1);
+  EXPECT_EQ(ScanPattern::scan_fixed<reader_patterns::kSingleLine>("A1\t- Name", fields), 1);
 }
 
 }  // namespace

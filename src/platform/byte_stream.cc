@@ -4,7 +4,7 @@
 #include <cstring>
 
 std::ptrdiff_t MemorySource::read(char* buffer, std::size_t size) {
-  std::size_t count = std::min(size, bytes_.size());
+  std::size_t count = std::min({size, bytes_.size(), max_read_});
   if (count == 0) return 0;
   std::memcpy(buffer, bytes_.data(), count);
   bytes_.remove_prefix(count);

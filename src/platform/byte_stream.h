@@ -2,6 +2,7 @@
 #define CHTCONV_PLATFORM_BYTE_STREAM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,14 +26,17 @@ class ByteSink {
   virtual bool close() = 0;
 };
 
-// Serves the bytes of a string that outlives it.
+// Serves the bytes of a string that outlives it, at most `max_read` a read
+// (short reads, as from a pipe, are how tests make lines straddle blocks).
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  explicit MemorySource(std::string_view bytes, std::size_t max_read = SIZE_MAX)
+      : bytes_(bytes), max_read_(max_read) {}
   std::ptrdiff_t read(char* buffer, std::size_t size) override;
 
  private:
   std::string_view bytes_;
+  std::size_t max_read_;
 };
 
 // Appends everything written to a string.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,18 +11,14 @@ namespace {
 class ChunkedSource : public ByteSource {
  public:
   ChunkedSource(std::string_view bytes, std::size_t chunk, bool fail_at_end = false)
-      : bytes_(bytes), chunk_(chunk), fail_at_end_(fail_at_end) {}
+      : inner_(bytes, chunk), fail_at_end_(fail_at_end) {}
   std::ptrdiff_t read(char* buffer, std::size_t size) override {
-    if (bytes_.empty()) return fail_at_end_ ? -1 : 0;
-    std::size_t count = std::min({size, chunk_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), count);
-    bytes_.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
+    std::ptrdiff_t count = inner_.read(buffer, size);
+    return count == 0 && fail_at_end_ ? -1 : count;
   }
 
  private:
-  std::string_view bytes_;
-  std::size_t chunk_;
+  MemorySource inner_;
   bool fail_at_end_;
 };
 

@@ -1,0 +1,3 @@
+A1	- one
+B2
+C3	\_ pair

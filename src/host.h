@@ -1,0 +1,31 @@
+#ifndef CHTCONV_HOST_H_
+#define CHTCONV_HOST_H_
+
+#include <string_view>
+
+#include "platform/byte_stream.h"
+
+// Everything a run of the program does outside itself: the input and
+// output files and the messages. The program uses real files and standard
+// output; tests put in their own to fail any operation or to keep the
+// messages.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Opens the input; null when it is missing, unreadable or a directory.
+  // The source stays valid until close_input().
+  virtual ByteSource* open_input(const char* path) = 0;
+  // True when `path` names the open input, under any spelling or link.
+  virtual bool is_input(const char* path) const = 0;
+  virtual void close_input() = 0;
+
+  // Creates or empties the output; null when that fails. The sink stays
+  // valid until the host goes; its close() closes the file.
+  virtual ByteSink* create_output(const char* path) = 0;
+  virtual void remove_output(const char* path) = 0;
+
+  virtual void print(std::string_view message) = 0;
+};
+
+#endif  // CHTCONV_HOST_H_

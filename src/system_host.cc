@@ -1,0 +1,21 @@
+#include "system_host.h"
+
+#include <cstdio>
+
+ByteSource* SystemHost::open_input(const char* path) {
+  return input_.open(path) ? &input_ : nullptr;
+}
+
+bool SystemHost::is_input(const char* path) const { return input_.is_same_file(path); }
+
+void SystemHost::close_input() { input_.close(); }
+
+ByteSink* SystemHost::create_output(const char* path) {
+  return output_.create(path) ? &output_ : nullptr;
+}
+
+void SystemHost::remove_output(const char* path) { remove_file(path); }
+
+void SystemHost::print(std::string_view message) {
+  std::fwrite(message.data(), 1, message.size(), stdout);
+}

@@ -1,0 +1,23 @@
+#ifndef CHTCONV_SYSTEM_HOST_H_
+#define CHTCONV_SYSTEM_HOST_H_
+
+#include "host.h"
+#include "platform/file.h"
+
+// The host of the real program: files of the file system, messages on
+// standard output.
+class SystemHost : public Host {
+ public:
+  ByteSource* open_input(const char* path) override;
+  bool is_input(const char* path) const override;
+  void close_input() override;
+  ByteSink* create_output(const char* path) override;
+  void remove_output(const char* path) override;
+  void print(std::string_view message) override;
+
+ private:
+  InputFile input_;
+  OutputFile output_;
+};
+
+#endif  // CHTCONV_SYSTEM_HOST_H_

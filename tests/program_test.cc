@@ -1,0 +1,129 @@
+#include "program_test.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The user "nobody" on Debian.
+constexpr uid_t kUnprivilegedId = 65534;
+
+// Exit statuses the child uses when it cannot run the program as asked;
+// the program itself only ever exits with 0 or 1.
+constexpr int kCannotDropPrivileges = 125;
+constexpr int kProgramOutOfReach = 126;
+
+}  // namespace
+
+const Target& target() {
+  static const Target target = [] {
+    auto env = [](const char* name) {
+      const char* value = std::getenv(name);
+      return std::string(value ? value : "");
+    };
+    Target t{env("CHTCONV_TEST_RUNNER"), env("CHTCONV_TEST_PROGRAM"),
+             env("CHTCONV_TEST_WINDOWS") == "1"};
+    if (t.program.empty()) t.program = CHTCONV_PROGRAM;
+    return t;
+  }();
+  return target;
+}
+
+std::string message(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n' && target().windows) result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ProgramTest::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "chtconv-e2e-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+}
+
+void ProgramTest::TearDown() { fs::remove_all(dir_); }
+
+bool ProgramTest::exists(const fs::path& name) const {
+  return fs::symlink_status(path(name)).type() != fs::file_type::not_found;
+}
+
+std::string ProgramTest::windows_dir() const {
+  std::string result = "Z:" + dir_.string();
+  for (char& c : result) {
+    if (c == '/') c = '\\';
+  }
+  return result;
+}
+
+Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
+  int out[2];
+  if (pipe(out) != 0) return {-1, "", "pipe failed"};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    if (options.file_size_limit != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.unprivileged && geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 ||
+          setuid(kUnprivilegedId) != 0) {
+        _exit(kCannotDropPrivileges);
+      }
+    }
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    std::string runner = target().runner;
+    std::string program = target().program;
+    if (access(program.c_str(), X_OK) != 0) _exit(kProgramOutOfReach);
+    std::vector<char*> argv;
+    if (!runner.empty()) argv.push_back(runner.data());
+    argv.push_back(program.data());
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  Outcome result;
+  char buffer[4096];
+  ssize_t count;
+  while ((count = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, count);
+  close(out[0]);
+  int status;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  if (result.status == kCannotDropPrivileges) {
+    result.not_run = "this machine does not let the test switch to an unprivileged user";
+  } else if (result.status == kProgramOutOfReach) {
+    result.not_run = "the program is out of reach of an unprivileged user";
+  }
+  return result;
+}

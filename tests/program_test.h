@@ -1,0 +1,69 @@
+#ifndef CHTCONV_TESTS_PROGRAM_TEST_H_
+#define CHTCONV_TESTS_PROGRAM_TEST_H_
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Runs the built program as a process in a scratch directory of its own.
+//
+// By default the program built beside the tests runs directly. To test
+// another build, such as the Windows program under wine, set
+//   CHTCONV_TEST_PROGRAM  the program to run,
+//   CHTCONV_TEST_RUNNER   a program that runs it (optional), and
+//   CHTCONV_TEST_WINDOWS  to 1 when it is a Windows program: its console
+//                         messages then end in CR LF, cases that need POSIX
+//                         devices or users skip, and the Windows cases run.
+
+struct Target {
+  std::string runner;  // empty: the program runs directly
+  std::string program;
+  bool windows = false;
+};
+
+const Target& target();
+
+// A console message as the program under test prints it: standard output is
+// in text mode, which on Windows writes every LF as CR LF.
+std::string message(std::string_view text);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+struct Outcome {
+  int status = -1;     // exit status, or minus the signal that ended the process
+  std::string output;  // what it printed on standard output
+  std::string not_run;  // why the program could not be run as asked, if it wasn't
+};
+
+struct RunOptions {
+  // Writes past this many bytes fail instead of killing the process.
+  rlim_t file_size_limit = RLIM_INFINITY;
+  // Run as an ordinary user, so that file permissions hold even for root.
+  bool unprivileged = false;
+  // Environment variables set for the process, as name and value.
+  std::vector<std::pair<std::string, std::string>> environment = {};
+};
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  Outcome run(std::vector<std::string> args, RunOptions options = {});
+
+  std::filesystem::path path(const std::filesystem::path& name) const { return dir_ / name; }
+  bool exists(const std::filesystem::path& name) const;
+  // The scratch directory as a Windows path: wine maps drive Z: to "/".
+  std::string windows_dir() const;
+
+  std::filesystem::path dir_;
+};
+
+#endif  // CHTCONV_TESTS_PROGRAM_TEST_H_
