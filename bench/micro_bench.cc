@@ -83,8 +83,11 @@ class NullSink : public ByteSink {
 void BM_Writer(benchmark::State& state) {
   NullSink sink;
   TextOutput out(sink);
-  std::int64_t index = 0;
-  for (auto _ : state) write_record(out, index++, "Infinite lives", "FF0100:0005");
+  RecordIndex index;
+  for (auto _ : state) {
+    write_record(out, index, "Infinite lives", "FF0100:0005");
+    ++index;
+  }
   out.flush();
 }
 BENCHMARK(BM_Writer);

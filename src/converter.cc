@@ -25,7 +25,7 @@ ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffer
   TextInput text_in(input, buffers.input_block);
   TextOutput text_out(output, buffers.output);
   PatReader reader(text_in);
-  std::int64_t index = 0;
+  RecordIndex index;
   while (!text_out.failed() && reader.read_line()) {
     if (reader.process_entry() == EntryKind::kSkip) continue;
     write_record(text_out, index, reader.entry().name.view(), reader.entry().codes.view());

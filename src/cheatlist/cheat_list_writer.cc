@@ -9,10 +9,10 @@ constexpr DosText kEndOfRecord("\n\n");
 
 }  // namespace
 
-void write_record(TextOutput& out, std::int64_t index, std::string_view name,
+void write_record(TextOutput& out, const RecordIndex& index, std::string_view name,
                   std::string_view codes) {
   out.write(kOpenIndex);
-  out.write_number(index);
+  out.write_plain(index.digits());
   out.write(kCloseIndexAndName);
   out.write(name);
   out.write(kSettingsAndOn);

@@ -1,9 +1,9 @@
 #ifndef CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_
 #define CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_
 
-#include <cstdint>
 #include <string_view>
 
+#include "cheatlist/record_index.h"
 #include "platform/text_output.h"
 
 // Writes one cheat as a numbered section of a Tavrin cheat file:
@@ -13,7 +13,7 @@
 //   1=On,codes
 //   (empty line)
 // The name and the codes go out byte for byte.
-void write_record(TextOutput& out, std::int64_t index, std::string_view name,
+void write_record(TextOutput& out, const RecordIndex& index, std::string_view name,
                   std::string_view codes);
 
 #endif  // CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_

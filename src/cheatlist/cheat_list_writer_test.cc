@@ -9,7 +9,7 @@ namespace {
 std::string record_bytes(std::int64_t index, std::string_view name, std::string_view codes) {
   MemorySink sink;
   TextOutput out(sink);
-  write_record(out, index, name, codes);
+  write_record(out, RecordIndex(index), name, codes);
   EXPECT_TRUE(out.flush());
   return sink.bytes();
 }
@@ -36,8 +36,9 @@ TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
 TEST(CheatListWriterTest, RecordsFollowEachOther) {
   MemorySink sink;
   TextOutput out(sink);
-  write_record(out, 0, "a", "1");
-  write_record(out, 1, "b", "2");
+  RecordIndex index;
+  write_record(out, index, "a", "1");
+  write_record(out, ++index, "b", "2");
   ASSERT_TRUE(out.flush());
   EXPECT_EQ(sink.bytes(),
             "[0]\r\nName=a\r\n0=Off\r\n1=On,1\r\n\r\n[1]\r\nName=b\r\n0=Off\r\n1=On,2\r\n\r\n");

@@ -11,10 +11,16 @@
 
 #include "pat/byte_class.h"
 
-// White space as the C library's scanf sees it in the "C" locale.
-constexpr bool is_scan_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
+// White space as the C library's scanf sees it in the "C" locale: blank,
+// TAB, LF, VT, FF and CR. A table, since scans test it on every byte they
+// skip.
+inline constexpr std::array<bool, 256> kScanSpace = [] {
+  std::array<bool, 256> space{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) space[c] = true;
+  return space;
+}();
+
+constexpr bool is_scan_space(char c) { return kScanSpace[static_cast<unsigned char>(c)]; }
 
 // True when `line` has nothing but white space before its end or its first
 // NUL byte, so no pattern can take a field from it.

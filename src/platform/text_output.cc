@@ -1,7 +1,10 @@
 #include "platform/text_output.h"
 
 TextOutput::TextOutput(ByteSink& sink, std::size_t buffer_size)
-    : sink_(sink), buffer_(buffer_size) {}
+    : sink_(sink),
+      buffer_(new char[buffer_size]),
+      end_(buffer_.get()),
+      limit_(buffer_.get() + buffer_size) {}
 
 void TextOutput::write_lines(std::string_view text) {
   while (!text.empty()) {
@@ -20,19 +23,18 @@ void TextOutput::write_lines(std::string_view text) {
 
 bool TextOutput::flush() {
   // After a failure the buffer is only emptied: nothing more goes out.
-  if (!failed_ && used_ > 0 && !sink_.write(buffer_.data(), used_)) {
-    failed_ = true;
-  }
-  used_ = 0;
+  std::size_t size = static_cast<std::size_t>(end_ - buffer_.get());
+  if (!failed_ && size > 0 && !sink_.write(buffer_.get(), size)) failed_ = true;
+  end_ = buffer_.get();
   return !failed_;
 }
 
 void TextOutput::append_past_buffer(const char* data, std::size_t size) {
   flush();
-  if (size > buffer_.size()) {
+  if (size > static_cast<std::size_t>(limit_ - end_)) {
     if (!failed_ && !sink_.write(data, size)) failed_ = true;
     return;
   }
-  std::memcpy(buffer_.data(), data, size);
-  used_ = size;
+  std::memcpy(end_, data, size);
+  end_ += size;
 }

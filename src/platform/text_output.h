@@ -2,12 +2,11 @@
 #define CHTCONV_PLATFORM_TEXT_OUTPUT_H_
 
 #include <array>
-#include <charconv>
+#include <cassert>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/byte_stream.h"
 
@@ -48,16 +47,11 @@ class TextOutput {
   }
   void write(const DosText& text) { append(text.view().data(), text.view().size()); }
 
-  // Writes a number in decimal, straight into the buffer when it has room.
-  void write_number(std::int64_t number) {
-    constexpr std::size_t kMaxLength = 20;  // 19 digits and a sign
-    if (buffer_.size() - used_ >= kMaxLength) {
-      char* digits = buffer_.data() + used_;
-      used_ += static_cast<std::size_t>(std::to_chars(digits, digits + kMaxLength, number).ptr - digits);
-    } else {
-      char digits[kMaxLength];
-      append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + kMaxLength, number).ptr - digits));
-    }
+  // Writes text that holds no LF, such as the digits of a number, without
+  // looking for one.
+  void write_plain(std::string_view text) {
+    assert(text.find('\n') == std::string_view::npos);
+    append(text.data(), text.size());
   }
 
   // Writes out what is buffered. False when any write has failed.
@@ -68,9 +62,9 @@ class TextOutput {
  private:
   void write_lines(std::string_view text);
   void append(const char* data, std::size_t size) {
-    if (size <= buffer_.size() - used_) {
-      std::memcpy(buffer_.data() + used_, data, size);
-      used_ += size;
+    if (size <= static_cast<std::size_t>(limit_ - end_)) {
+      std::memcpy(end_, data, size);
+      end_ += size;
     } else {
       append_past_buffer(data, size);
     }
@@ -78,8 +72,9 @@ class TextOutput {
   void append_past_buffer(const char* data, std::size_t size);
 
   ByteSink& sink_;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  char* end_;    // end of the buffered text
+  char* limit_;  // end of the buffer
   bool failed_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -44,21 +43,6 @@ TEST(TextOutputTest, WritesEveryLfAsCrLf) {
       EXPECT_TRUE(out.flush());
       EXPECT_EQ(sink.bytes, c.bytes) << "buffer " << buffer_size;
     }
-  }
-}
-
-TEST(TextOutputTest, WritesNumbers) {
-  for (std::size_t buffer_size : {1, 8, 4096}) {
-    LimitedSink sink(std::string::npos);
-    TextOutput out(sink, buffer_size);
-    for (std::int64_t n : {std::int64_t{0}, std::int64_t{7}, std::int64_t{2147483648},
-                           INT64_MAX, INT64_MIN}) {
-      out.write_number(n);
-      out.write(" ");
-    }
-    EXPECT_TRUE(out.flush());
-    EXPECT_EQ(sink.bytes, "0 7 2147483648 9223372036854775807 -9223372036854775808 ")
-        << "buffer " << buffer_size;
   }
 }
 
