@@ -22,6 +22,12 @@ inline constexpr std::array<bool, 256> kScanSpace = [] {
 
 constexpr bool is_scan_space(char c) { return kScanSpace[static_cast<unsigned char>(c)]; }
 
+// The position of the first byte at or after `pos` that is not white space.
+inline std::size_t skip_scan_space(std::string_view line, std::size_t pos) {
+  while (pos < line.size() && is_scan_space(line[pos])) ++pos;
+  return pos;
+}
+
 // True when `line` has nothing but white space before its end or its first
 // NUL byte, so no pattern can take a field from it.
 bool is_blank(std::string_view line);
@@ -82,14 +88,14 @@ class ScanPattern {
       std::size_t start = pos_;
       switch (directive.kind) {
         case Kind::kWhiteSpace:
-          pos_ = skip_space(pos_);
+          pos_ = skip_scan_space(line_, pos_);
           return true;
         case Kind::kLiteral:
           if (pos_ == line_.size() || line_[pos_] != directive.literal) return false;
           ++pos_;
           return true;
         case Kind::kString:
-          start = pos_ = skip_space(pos_);
+          start = pos_ = skip_scan_space(line_, pos_);
           pos_ = directive.ends.find_first(line_, pos_);
           break;
         case Kind::kSet:
@@ -105,11 +111,6 @@ class ScanPattern {
     int filled() const { return static_cast<int>(filled_); }
 
    private:
-    std::size_t skip_space(std::size_t pos) const {
-      while (pos < line_.size() && is_scan_space(line_[pos])) ++pos;
-      return pos;
-    }
-
     std::string_view line_;
     std::span<std::string_view> fields_;
     std::size_t pos_ = 0;
