@@ -20,4 +20,17 @@ trap end_session EXIT
 # start the services.
 "$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
 
+# On a fresh machine the first console program may start before the session
+# is fully up and lose its output. Wait until a console program's output
+# comes through a pipe, so that no test program is the one to find out.
+for attempt in $(seq 30); do
+  reply=$("$wine_dir/wine64" cmd /c echo ready </dev/null 2>/dev/null | tr -d '\r' || true)
+  [[ $reply == ready ]] && break
+  if ((attempt == 30)); then
+    echo "with_wine.sh: wine's console programs print nothing; giving up" >&2
+    exit 1
+  fi
+  sleep 1
+done
+
 "$@"
