@@ -12,7 +12,8 @@
 //   0=Off
 //   1=On,codes
 //   (empty line)
-// The name and the codes go out byte for byte.
+// The name and the codes go out byte for byte. They are parts of lines,
+// so they hold no LF.
 void write_record(TextOutput& out, const RecordIndex& index, std::string_view name,
                   std::string_view codes);
 

@@ -6,9 +6,10 @@
 
 namespace {
 
-std::string record_bytes(std::int64_t index, std::string_view name, std::string_view codes) {
+std::string record_bytes(std::int64_t index, std::string_view name, std::string_view codes,
+                         std::size_t buffer_size = TextOutput::kBufferSize) {
   MemorySink sink;
-  TextOutput out(sink);
+  TextOutput out(sink, buffer_size);
   write_record(out, RecordIndex(index), name, codes);
   EXPECT_TRUE(out.flush());
   return sink.bytes();
@@ -30,6 +31,8 @@ TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(record_bytes(c.index, c.name, c.codes), c.bytes);
+    // A record larger than the output buffer goes out in pieces.
+    EXPECT_EQ(record_bytes(c.index, c.name, c.codes, 8), c.bytes);
   }
 }
 

@@ -6,21 +6,6 @@ TextOutput::TextOutput(ByteSink& sink, std::size_t buffer_size)
       end_(buffer_.get()),
       limit_(buffer_.get() + buffer_size) {}
 
-void TextOutput::write_lines(std::string_view text) {
-  while (!text.empty()) {
-    const auto* lf =
-        static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
-    if (lf == nullptr) {
-      append(text.data(), text.size());
-      return;
-    }
-    std::size_t length = static_cast<std::size_t>(lf - text.data());
-    append(text.data(), length);
-    append("\r\n", 2);
-    text.remove_prefix(length + 1);
-  }
-}
-
 bool TextOutput::flush() {
   // After a failure the buffer is only emptied: nothing more goes out.
   std::size_t size = static_cast<std::size_t>(end_ - buffer_.get());

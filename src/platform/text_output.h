@@ -28,30 +28,34 @@ class DosText {
   std::size_t size_ = 0;
 };
 
-// Writes DOS text to a byte sink: every LF goes out as CR LF. Text is
-// gathered in a large buffer and written in big blocks. The first failed
-// write is remembered and everything after it is dropped.
+// Writes DOS text to a byte sink: every line ends in CR LF. Fixed text
+// comes as DosText, with its line ends already translated; any other text
+// is part of a line and holds no LF. Text is gathered in a large buffer and
+// written in big blocks. The first failed write is remembered and
+// everything after it is dropped.
 class TextOutput {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
   explicit TextOutput(ByteSink& sink, std::size_t buffer_size = kBufferSize);
 
-  void write(std::string_view text) {
-    if (text.empty()) return;
-    if (std::memchr(text.data(), '\n', text.size()) == nullptr) {
-      append(text.data(), text.size());
-    } else {
-      write_lines(text);
-    }
-  }
   void write(const DosText& text) { append(text.view().data(), text.view().size()); }
-
-  // Writes text that holds no LF, such as the digits of a number, without
-  // looking for one.
-  void write_plain(std::string_view text) {
+  void write(std::string_view text) {
     assert(text.find('\n') == std::string_view::npos);
     append(text.data(), text.size());
+  }
+
+  // Reserves `size` bytes at the end of the buffer, flushing it first if
+  // they don't fit, and returns where they start: the caller fills them
+  // all, with DOS text. Null when `size` is more than the buffer holds.
+  char* reserve(std::size_t size) {
+    if (size > static_cast<std::size_t>(limit_ - end_)) {
+      flush();
+      if (size > static_cast<std::size_t>(limit_ - end_)) return nullptr;
+    }
+    char* start = end_;
+    end_ += size;
+    return start;
   }
 
   // Writes out what is buffered. False when any write has failed.
@@ -60,7 +64,6 @@ class TextOutput {
   bool failed() const { return failed_; }
 
  private:
-  void write_lines(std::string_view text);
   void append(const char* data, std::size_t size) {
     if (size <= static_cast<std::size_t>(limit_ - end_)) {
       std::memcpy(end_, data, size);

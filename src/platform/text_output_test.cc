@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -24,32 +25,43 @@ class LimitedSink : public ByteSink {
   std::size_t capacity_;
 };
 
-TEST(TextOutputTest, WritesEveryLfAsCrLf) {
-  struct Case {
-    std::vector<std::string> pieces;
-    std::string bytes;
-  } cases[] = {
-      {{"a\nb"}, "a\r\nb"},
-      {{"\n\n"}, "\r\n\r\n"},
-      {{"a\r\n"}, "a\r\r\n"},  // text mode adds a CR even after a CR
-      {{"", "x", "", "\n"}, "x\r\n"},
-      {{std::string(1000, 'y') + "\n", "z"}, std::string(1000, 'y') + "\r\nz"},
-  };
-  for (const Case& c : cases) {
-    for (std::size_t buffer_size : {1, 3, 64, 4096}) {
-      LimitedSink sink(std::string::npos);
-      TextOutput out(sink, buffer_size);
-      for (const std::string& piece : c.pieces) out.write(piece);
-      EXPECT_TRUE(out.flush());
-      EXPECT_EQ(sink.bytes, c.bytes) << "buffer " << buffer_size;
+TEST(TextOutputTest, DosTextEndsEveryLineInCrLf) {
+  EXPECT_EQ(DosText("a\nb").view(), "a\r\nb");
+  EXPECT_EQ(DosText("\n\n").view(), "\r\n\r\n");
+  EXPECT_EQ(DosText("a\r\n").view(), "a\r\r\n");  // as text mode does, even after a CR
+  EXPECT_EQ(DosText("").view(), "");
+}
+
+// Plain text, fixed text and reserved room, through buffers smaller and
+// larger than what is written.
+TEST(TextOutputTest, KeepsTheOrderOfEveryKindOfWrite) {
+  constexpr DosText kLineEnd("\n");
+  const std::string long_text(1000, 'y');
+  for (std::size_t buffer_size : {1, 3, 64, 4096}) {
+    LimitedSink sink(std::string::npos);
+    TextOutput out(sink, buffer_size);
+    out.write("ab");
+    out.write(kLineEnd);
+    out.write("");
+    if (char* room = out.reserve(3)) {
+      std::memcpy(room, "cde", 3);
+    } else {
+      EXPECT_LT(buffer_size, 3u);
+      out.write("cde");
     }
+    out.write(long_text);
+    EXPECT_EQ(out.reserve(buffer_size + 1), nullptr);
+    out.write(kLineEnd);
+    EXPECT_TRUE(out.flush());
+    EXPECT_EQ(sink.bytes, "ab\r\ncde" + long_text + "\r\n") << "buffer " << buffer_size;
   }
 }
 
 TEST(TextOutputTest, WritesInLargeBlocks) {
+  constexpr DosText kLine("0123456789\n");
   LimitedSink sink(std::string::npos);
   TextOutput out(sink, 1024);
-  for (int i = 0; i < 1000; ++i) out.write("0123456789\n");
+  for (int i = 0; i < 1000; ++i) out.write(kLine);
   EXPECT_TRUE(out.flush());
   EXPECT_EQ(sink.bytes.size(), 12000u);
   EXPECT_LE(sink.writes, 12);
