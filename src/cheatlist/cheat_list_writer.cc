@@ -11,6 +11,7 @@ constexpr DosText kSettingsAndOn("\n0=Off\n1=On,");
 constexpr DosText kEndOfRecord("\n\n");
 
 char* put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // an empty view may have no bytes at all
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }

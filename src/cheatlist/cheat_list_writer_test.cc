@@ -36,6 +36,13 @@ TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
   }
 }
 
+// Fields the reader never filled are views without bytes.
+TEST(CheatListWriterTest, FieldsWithoutBytesAreEmpty) {
+  const char kEmpty[] = "[0]\r\nName=\r\n0=Off\r\n1=On,\r\n\r\n";
+  EXPECT_EQ(record_bytes(0, std::string_view(), std::string_view()), kEmpty);
+  EXPECT_EQ(record_bytes(0, std::string_view(), std::string_view(), 8), kEmpty);
+}
+
 TEST(CheatListWriterTest, RecordsFollowEachOther) {
   MemorySink sink;
   TextOutput out(sink);

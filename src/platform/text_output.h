@@ -42,7 +42,7 @@ class TextOutput {
   void write(const DosText& text) { append(text.view().data(), text.view().size()); }
   void write(std::string_view text) {
     assert(text.find('\n') == std::string_view::npos);
-    append(text.data(), text.size());
+    if (!text.empty()) append(text.data(), text.size());
   }
 
   // Reserves `size` bytes at the end of the buffer, flushing it first if
