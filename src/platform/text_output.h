@@ -2,7 +2,6 @@
 #define CHTCONV_PLATFORM_TEXT_OUTPUT_H_
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -28,11 +27,10 @@ class DosText {
   std::size_t size_ = 0;
 };
 
-// Writes DOS text to a byte sink: every line ends in CR LF. Fixed text
-// comes as DosText, with its line ends already translated; any other text
-// is part of a line and holds no LF. Text is gathered in a large buffer and
-// written in big blocks. The first failed write is remembered and
-// everything after it is dropped.
+// Writes DOS text to a byte sink: text whose lines end in CR LF goes out
+// as it stands. Fixed text comes as DosText, translated when the program
+// is built. Text is gathered in a large buffer and written in big blocks.
+// The first failed write is remembered and everything after it is dropped.
 class TextOutput {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
@@ -41,7 +39,6 @@ class TextOutput {
 
   void write(const DosText& text) { append(text.view().data(), text.view().size()); }
   void write(std::string_view text) {
-    assert(text.find('\n') == std::string_view::npos);
     if (!text.empty()) append(text.data(), text.size());
   }
 
