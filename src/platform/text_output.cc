@@ -14,12 +14,6 @@ bool TextOutput::flush() {
   return !failed_;
 }
 
-void TextOutput::append_past_buffer(const char* data, std::size_t size) {
-  flush();
-  if (size > static_cast<std::size_t>(limit_ - end_)) {
-    if (!failed_ && !sink_.write(data, size)) failed_ = true;
-    return;
-  }
-  std::memcpy(end_, data, size);
-  end_ += size;
+void TextOutput::write_past_buffer(std::string_view text) {
+  if (!failed_ && !sink_.write(text.data(), text.size())) failed_ = true;
 }

@@ -37,10 +37,15 @@ class TextOutput {
 
   explicit TextOutput(ByteSink& sink, std::size_t buffer_size = kBufferSize);
 
-  void write(const DosText& text) { append(text.view().data(), text.view().size()); }
   void write(std::string_view text) {
-    if (!text.empty()) append(text.data(), text.size());
+    if (text.empty()) return;  // an empty view may have no bytes at all
+    if (char* room = reserve(text.size())) {
+      std::memcpy(room, text.data(), text.size());
+    } else {
+      write_past_buffer(text);
+    }
   }
+  void write(const DosText& text) { write(text.view()); }
 
   // Reserves `size` bytes at the end of the buffer, flushing it first if
   // they don't fit, and returns where they start: the caller fills them
@@ -61,15 +66,8 @@ class TextOutput {
   bool failed() const { return failed_; }
 
  private:
-  void append(const char* data, std::size_t size) {
-    if (size <= static_cast<std::size_t>(limit_ - end_)) {
-      std::memcpy(end_, data, size);
-      end_ += size;
-    } else {
-      append_past_buffer(data, size);
-    }
-  }
-  void append_past_buffer(const char* data, std::size_t size);
+  // Text larger than the whole buffer goes straight to the sink.
+  void write_past_buffer(std::string_view text);
 
   ByteSink& sink_;
   std::unique_ptr<char[]> buffer_;
