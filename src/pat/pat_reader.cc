@@ -44,8 +44,7 @@ bool PatReader::read_line() {
   do {
     // The fields point into the lines read so far; before those move, the
     // fields take copies.
-    if (input_.next_read_moves_lines()) entry_.keep();
-    if (!input_.read_line(&line)) return false;
+    if (!input_.read_line(&line, [this] { entry_.keep(); })) return false;
   } while (is_blank(line));
   line_ = line;
   return true;

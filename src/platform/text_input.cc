@@ -9,37 +9,19 @@ constexpr char kEndOfText = 0x1A;
 TextInput::TextInput(ByteSource& source, std::size_t block_size)
     : source_(source), buffer_(block_size) {}
 
-bool TextInput::read_line(std::string_view* line) {
-  char* data = buffer_.data();
-  while (!find_line_end()) {
-    if (at_end_) {
-      if (begin_ == end_ || failed_) return false;
-      // The last line has no line end; a CR at its end is a lone CR.
-      *line = std::string_view(data + begin_, end_ - begin_);
-      begin_ = end_;
-      return true;
-    }
+const char* TextInput::read_to_line_end() {
+  while (!at_end_) {
     fill();
-    data = buffer_.data();
+    if (const char* lf = find_line_end()) return lf;
   }
-  std::size_t length = line_end_ - begin_;
-  if (length > 0 && data[line_end_ - 1] == '\r') --length;
-  *line = std::string_view(data + begin_, length);
-  begin_ = scanned_ = line_end_ + 1;
-  line_end_ = kUnknown;
-  return true;
+  return nullptr;
 }
 
-bool TextInput::find_line_end() {
-  if (line_end_ == kUnknown) {
-    char* data = buffer_.data();
-    const auto* lf = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
-    if (lf == nullptr) {
-      scanned_ = end_;
-      return false;
-    }
-    line_end_ = static_cast<std::size_t>(lf - data);
-  }
+bool TextInput::take_last_line(std::string_view* line) {
+  if (begin_ == end_ || failed_) return false;
+  // The last line has no line end; a CR at its end is a lone CR.
+  *line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+  begin_ = end_;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #define CHTCONV_PLATFORM_TEXT_INPUT_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -18,22 +19,44 @@ class TextInput {
   explicit TextInput(ByteSource& source, std::size_t block_size = kBlockSize);
 
   // Points `line` at the next line, without its line end. The lines read
-  // so far stay in place until a call for which next_read_moves_lines()
-  // would have said so. False at the end of the input or once a read has
-  // failed; `line` is then left alone.
-  bool read_line(std::string_view* line);
-
-  // True when the next read_line() has to read more input first, which
-  // moves or frees the bytes of the lines read so far.
-  bool next_read_moves_lines() { return !find_line_end() && !at_end_; }
+  // so far stay in place until the input has to read more, which moves or
+  // frees them: it calls `before_moving_lines` first, so that whoever
+  // still points into them can take copies. False at the end of the input
+  // or once a read has failed; `line` is then left alone.
+  template <typename BeforeMovingLines>
+  bool read_line(std::string_view* line, BeforeMovingLines before_moving_lines) {
+    const char* lf = find_line_end();
+    if (lf == nullptr) {
+      if (!at_end_) before_moving_lines();
+      lf = read_to_line_end();
+      if (lf == nullptr) return take_last_line(line);
+    }
+    const char* start = buffer_.data() + begin_;
+    const char* stop = lf;
+    if (stop != start && stop[-1] == '\r') --stop;
+    *line = std::string_view(start, static_cast<std::size_t>(stop - start));
+    begin_ = scanned_ = static_cast<std::size_t>(lf - buffer_.data()) + 1;
+    return true;
+  }
+  bool read_line(std::string_view* line) {
+    return read_line(line, [] {});
+  }
 
   bool failed() const { return failed_; }
 
  private:
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-
-  // Looks for the LF that ends the next line among the bytes read.
-  bool find_line_end();
+  // The LF that ends the next line, if the bytes read hold it.
+  const char* find_line_end() {
+    const char* data = buffer_.data();
+    const auto* lf = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
+    if (lf == nullptr) scanned_ = end_;
+    return lf;
+  }
+  // Reads blocks until one holds the LF that ends the next line; null when
+  // the input ends first.
+  const char* read_to_line_end();
+  // Hands out the last line, which has no line end.
+  bool take_last_line(std::string_view* line);
   // Makes room and reads the next block behind the unread bytes.
   void fill();
 
@@ -42,7 +65,6 @@ class TextInput {
   std::size_t begin_ = 0;          // first unread byte
   std::size_t scanned_ = 0;        // bytes before this hold no LF
   std::size_t end_ = 0;            // end of the bytes read
-  std::size_t line_end_ = kUnknown;  // the LF that ends the next line, once found
   bool at_end_ = false;
   bool failed_ = false;
 };

@@ -66,6 +66,23 @@ TEST(TextInputTest, ReadsDosText) {
   }
 }
 
+// The lines handed out stay as they were until the input warns that it
+// will move them: whoever points into them copies them then.
+TEST(TextInputTest, WarnsBeforeMovingTheLinesItHandedOut) {
+  ChunkedSource source("one\ntwo\nthree\n", 5);
+  TextInput input(source, 8);
+  std::vector<std::string_view> views;
+  std::vector<std::string> kept;
+  auto keep = [&] {
+    for (std::string_view view : views) kept.emplace_back(view);
+    views.clear();
+  };
+  std::string_view line;
+  while (input.read_line(&line, keep)) views.push_back(line);
+  keep();
+  EXPECT_EQ(kept, (std::vector<std::string>{"one", "two", "three"}));
+}
+
 TEST(TextInputTest, ReportsAFailedRead) {
   ChunkedSource source("a\nb", 1, /*fail_at_end=*/true);
   TextInput input(source, 16);
