@@ -8,12 +8,17 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A set of byte values, built at compile time, that can find the first of
 // its members in a text. When every member is below 0x7F the search looks
-// at eight bytes a step: a word with no byte below the highest member can
-// hold no member, and one test says so. Runs end at unpredictable places,
-// so the search keeps its branches few: the last bytes of a text are one
-// more word, not a byte loop.
+// at sixteen bytes a step (eight where SSE2 is missing or the text is
+// short): a word with no byte below the highest member can hold no member,
+// and one test says so. Runs end at unpredictable places, so the search
+// keeps its branches few: the last bytes of a text are one more word, not
+// a byte loop.
 class ByteClass {
  public:
   constexpr void add(unsigned char byte) {
@@ -28,36 +33,71 @@ class ByteClass {
   constexpr bool contains(char c) const { return members_[static_cast<unsigned char>(c)]; }
 
   // The position of the first member at or after `pos`, or text.size().
-  std::size_t find_first(std::string_view text, std::size_t pos) const {
-    const std::size_t size = text.size();
-    if (std::endian::native != std::endian::little || has_high_member_ || limit_ == 0 ||
-        size < 8) {
-      while (pos < size && !contains(text[pos])) ++pos;
-      return pos;
+  // Inlined into each scan step, where the members are constants.
+  [[gnu::always_inline]] std::size_t find_first(std::string_view text, std::size_t pos) const {
+    if (has_high_member_ || limit_ == 0) return find_one_by_one(text, pos);
+#if defined(__SSE2__)
+    if (text.size() >= 16) return find_sixteen_at_a_time(text, pos);
+#endif
+    if (std::endian::native == std::endian::little && text.size() >= 8) {
+      return find_eight_at_a_time(text, pos);
     }
-    while (size - pos >= 8) {
-      std::uint64_t flags = flag_low_bytes(text.data() + pos);
-      if (flags == 0) {
-        pos += 8;
-        continue;
-      }
-      pos += static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-      if (contains(text[pos])) return pos;
-      ++pos;
-    }
-    if (pos == size) return size;
-    // Fewer than eight bytes are left: the last word of the text, without
-    // the bytes before `pos`, in one step rather than a byte at a time.
-    const std::size_t base = size - 8;
-    std::uint64_t flags = flag_low_bytes(text.data() + base) & (~std::uint64_t{0} << (8 * (pos - base)));
-    for (; flags != 0; flags &= flags - 1) {
-      std::size_t at = base + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-      if (contains(text[at])) return at;
-    }
-    return size;
+    return find_one_by_one(text, pos);
   }
 
  private:
+  std::size_t find_one_by_one(std::string_view text, std::size_t pos) const {
+    while (pos < text.size() && !contains(text[pos])) ++pos;
+    return pos;
+  }
+
+  // The first member among the bytes `flags` marks in the word at `base`.
+  std::size_t first_flagged_member(std::string_view text, std::size_t base,
+                                   std::uint64_t flags, std::size_t step) const {
+    for (; flags != 0; flags &= flags - 1) {
+      std::size_t at = base + static_cast<std::size_t>(std::countr_zero(flags)) / step;
+      if (contains(text[at])) return at;
+    }
+    return std::string_view::npos;
+  }
+
+#if defined(__SSE2__)
+  // Sixteen bytes a step; the last bytes of the text are one more step,
+  // over the last sixteen, without the bytes before `pos`.
+  std::size_t find_sixteen_at_a_time(std::string_view text, std::size_t pos) const {
+    const std::size_t size = text.size();
+    for (; size - pos >= 16; pos += 16) {
+      std::size_t at = first_flagged_member(text, pos, flag_low_bytes_16(text.data() + pos), 1);
+      if (at != std::string_view::npos) return at;
+    }
+    if (pos == size) return size;
+    const std::size_t base = size - 16;
+    std::uint64_t flags = flag_low_bytes_16(text.data() + base) & (~std::uint64_t{0} << (pos - base));
+    std::size_t at = first_flagged_member(text, base, flags, 1);
+    return at == std::string_view::npos ? size : at;
+  }
+
+  // A bit for every byte below limit_, which includes every member.
+  std::uint64_t flag_low_bytes_16(const char* bytes) const {
+    const __m128i highest = _mm_set1_epi8(static_cast<char>(limit_ - 1));
+    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(word, highest), word)));
+  }
+#endif
+
+  std::size_t find_eight_at_a_time(std::string_view text, std::size_t pos) const {
+    const std::size_t size = text.size();
+    for (; size - pos >= 8; pos += 8) {
+      std::size_t at = first_flagged_member(text, pos, flag_low_bytes(text.data() + pos), 8);
+      if (at != std::string_view::npos) return at;
+    }
+    if (pos == size) return size;
+    const std::size_t base = size - 8;
+    std::uint64_t flags = flag_low_bytes(text.data() + base) & (~std::uint64_t{0} << (8 * (pos - base)));
+    std::size_t at = first_flagged_member(text, base, flags, 8);
+    return at == std::string_view::npos ? size : at;
+  }
+
   // Sets the high bit of every byte below limit_, which includes every
   // member. A byte above a flagged one may be flagged as well; with limit_
   // at most 0x7F, no byte below it is ever missed.

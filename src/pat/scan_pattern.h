@@ -84,7 +84,9 @@ class ScanPattern {
         : line_(line), fields_(fields) {}
 
     // Applies one directive. False when it fails or no field is left.
-    bool step(const Directive& directive) {
+    // Always inlined: an unrolled scan specialises each step for its
+    // directive only if the step is part of it.
+    [[gnu::always_inline]] bool step(const Directive& directive) {
       std::size_t start = pos_;
       switch (directive.kind) {
         case Kind::kWhiteSpace:
