@@ -23,6 +23,36 @@ void for_each_piece(std::string_view digits, std::string_view name, std::string_
   take(kEndOfRecord.view());
 }
 
+// Copies `text` to `to` and returns the end of the copy. Names, codes and
+// indexes are short: up to 32 bytes go as a fixed-size copy of the first
+// and one of the last bytes, which may overlap and costs less than a call
+// to the library's copy. Inlined, so that the fixed pieces of a record are
+// plain stores.
+[[gnu::always_inline]] inline char* copy_text(char* to, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  auto copy_twice = [&]<std::size_t kChunk>() {
+    std::memcpy(to, from, kChunk);
+    std::memcpy(to + n - kChunk, from + n - kChunk, kChunk);
+  };
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+    } else {
+      copy_twice.template operator()<16>();
+    }
+  } else if (n >= 8) {
+    copy_twice.template operator()<8>();
+  } else if (n >= 4) {
+    copy_twice.template operator()<4>();
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+  return to + n;
+}
+
 // A record larger than the whole output buffer goes out piece by piece.
 // Rare, so kept out of the hot path.
 [[gnu::noinline]] void write_in_pieces(TextOutput& out, std::string_view digits,
@@ -42,11 +72,7 @@ void write_record(TextOutput& out, const RecordIndex& index, std::string_view na
   // A record goes into the output buffer in one piece, with one check for
   // room.
   if (char* at = out.reserve(size)) {
-    for_each_piece(digits, name, codes, [&](std::string_view piece) {
-      if (piece.empty()) return;  // an empty view may have no bytes at all
-      std::memcpy(at, piece.data(), piece.size());
-      at += piece.size();
-    });
+    for_each_piece(digits, name, codes, [&](std::string_view piece) { at = copy_text(at, piece); });
   } else {
     write_in_pieces(out, digits, name, codes);
   }

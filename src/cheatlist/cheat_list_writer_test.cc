@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/byte_stream.h"
 
 namespace {
@@ -33,6 +35,20 @@ TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
     EXPECT_EQ(record_bytes(c.index, c.name, c.codes), c.bytes);
     // A record larger than the output buffer goes out in pieces.
     EXPECT_EQ(record_bytes(c.index, c.name, c.codes, 8), c.bytes);
+  }
+}
+
+// Names and code lists of every length up to past the short copies, each
+// byte distinct, so that a copy that drops, repeats or shifts a byte shows.
+TEST(CheatListWriterTest, CopiesFieldsOfEveryLength) {
+  std::string text;
+  for (int i = 0; i < 70; ++i) text += static_cast<char>('!' + i);
+  for (std::size_t length = 0; length <= text.size(); ++length) {
+    std::string field = text.substr(0, length);
+    std::string other = text.substr(text.size() - length);
+    EXPECT_EQ(record_bytes(7, field, other),
+              "[7]\r\nName=" + field + "\r\n0=Off\r\n1=On," + other + "\r\n\r\n")
+        << "length " << length;
   }
 }
 
