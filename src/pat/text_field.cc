@@ -13,7 +13,6 @@ void TextField::copy_into_storage() {
   reserve(value_.size());
   if (!value_.empty()) std::memcpy(storage_.get(), value_.data(), value_.size());
   value_ = std::string_view(storage_.get(), value_.size());
-  borrowed_ = false;
 }
 
 // Storage only ever grows. Owned values live in it, so growing moves them.
@@ -22,7 +21,7 @@ void TextField::reserve(std::size_t size) {
   std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
   while (capacity < size) capacity *= 2;
   std::unique_ptr<char[]> storage(new char[capacity]);
-  if (!borrowed_ && !value_.empty()) {
+  if (!borrowed() && !value_.empty()) {
     std::memcpy(storage.get(), value_.data(), value_.size());
     value_ = std::string_view(storage.get(), value_.size());
   }

@@ -13,13 +13,10 @@
 class TextField {
  public:
   // `text` must stay in place until the next set() or keep().
-  void set(std::string_view text) {
-    value_ = text;
-    borrowed_ = true;
-  }
+  void set(std::string_view text) { value_ = text; }
 
   void keep() {
-    if (borrowed_) copy_into_storage();
+    if (borrowed()) copy_into_storage();
   }
 
   void append(std::string_view text);
@@ -29,11 +26,12 @@ class TextField {
   bool starts_with(std::string_view text) const { return value_.starts_with(text); }
 
  private:
+  // A value the field owns always starts its storage.
+  bool borrowed() const { return value_.data() != storage_.get(); }
   void copy_into_storage();
   void reserve(std::size_t size);
 
   std::string_view value_;
-  bool borrowed_ = false;
   std::unique_ptr<char[]> storage_;
   std::size_t capacity_ = 0;
 };
