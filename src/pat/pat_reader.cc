@@ -39,17 +39,6 @@ void scan_into(std::string_view line, std::initializer_list<TextField*> fields) 
 
 }  // namespace
 
-bool PatReader::read_line() {
-  std::string_view line;
-  do {
-    // The fields point into the lines read so far; before those move, the
-    // fields take copies.
-    if (!input_.read_line(&line, [this] { entry_.keep(); })) return false;
-  } while (is_blank(line));
-  line_ = line;
-  return true;
-}
-
 EntryKind PatReader::process_entry() {
   EntryState& e = entry_;
   // A first line is scanned with "%s\t%s" into the code list and the name.

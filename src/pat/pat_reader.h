@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "pat/scan_pattern.h"
 #include "pat/text_field.h"
 #include "platform/text_input.h"
 
@@ -32,7 +33,17 @@ class PatReader {
 
   // Moves to the next line that is not blank. Blank lines carry no cheat
   // and are passed over wherever they stand. False at the end of the input.
-  bool read_line();
+  // Inlined: it runs once a line, and most of its calls take a few steps.
+  [[gnu::always_inline]] bool read_line() {
+    std::string_view line;
+    do {
+      // The fields point into the lines read so far; before those move,
+      // the fields take copies.
+      if (!input_.read_line(&line, [this] { entry_.keep(); })) return false;
+    } while (is_blank(line));
+    line_ = line;
+    return true;
+  }
 
   // Processes the entry that starts with the current line, reading the
   // further lines of a pair or group. A skip line ("NOTA-CODE") yields no

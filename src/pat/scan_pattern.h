@@ -30,7 +30,10 @@ inline std::size_t skip_scan_space(std::string_view line, std::size_t pos) {
 
 // True when `line` has nothing but white space before its end or its first
 // NUL byte, so no pattern can take a field from it.
-bool is_blank(std::string_view line);
+inline bool is_blank(std::string_view line) {
+  std::size_t pos = skip_scan_space(line, 0);
+  return pos == line.size() || line[pos] == '\0';
+}
 
 // A scanf-style pattern, compiled once, that scans a line with the rules of
 // sscanf: white space in the pattern matches any run of white space (or
