@@ -7,7 +7,7 @@ constexpr char kEndOfText = 0x1A;
 }  // namespace
 
 TextInput::TextInput(ByteSource& source, std::size_t block_size)
-    : source_(source), buffer_(block_size) {}
+    : source_(source), buffer_(block_size + kPadding) {}
 
 const char* TextInput::read_to_line_end() {
   while (!at_end_) {
@@ -33,10 +33,10 @@ void TextInput::fill() {
     begin_ = 0;
   }
   // Only a line longer than the buffer makes it grow.
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (end_ == capacity()) buffer_.resize(2 * capacity() + kPadding);
 
   char* block = buffer_.data() + end_;
-  std::ptrdiff_t count = source_.read(block, buffer_.size() - end_);
+  std::ptrdiff_t count = source_.read(block, capacity() - end_);
   if (count <= 0) {
     failed_ = count < 0;
     at_end_ = true;

@@ -1,10 +1,15 @@
 #ifndef CHTCONV_PLATFORM_TEXT_INPUT_H_
 #define CHTCONV_PLATFORM_TEXT_INPUT_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/byte_stream.h"
 
@@ -45,12 +50,36 @@ class TextInput {
   bool failed() const { return failed_; }
 
  private:
+  // Readable bytes past the end of the buffer, so that a search may look
+  // at a whole step of bytes where fewer are left.
+  static constexpr std::size_t kPadding = 16;
+
+  std::size_t capacity() const { return buffer_.size() - kPadding; }
+
   // The LF that ends the next line, if the bytes read hold it.
   const char* find_line_end() {
     const char* data = buffer_.data();
+#if defined(__SSE2__)
+    // Sixteen bytes a step, inline: lines are short, and a call to memchr
+    // costs as much as the search. A step may run past end_ into bytes left
+    // from before, so only an LF before end_ counts.
+    const char* end = data + end_;
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (const char* at = data + scanned_; at < end; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      if (int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))) {
+        const char* first = at + std::countr_zero(static_cast<unsigned>(found));
+        if (first < end) return first;
+        break;
+      }
+    }
+    scanned_ = end_;
+    return nullptr;
+#else
     const auto* lf = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
     if (lf == nullptr) scanned_ = end_;
     return lf;
+#endif
   }
   // Reads blocks until one holds the LF that ends the next line; null when
   // the input ends first.
@@ -61,7 +90,7 @@ class TextInput {
   void fill();
 
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // capacity() bytes, then kPadding
   std::size_t begin_ = 0;          // first unread byte
   std::size_t scanned_ = 0;        // bytes before this hold no LF
   std::size_t end_ = 0;            // end of the bytes read
