@@ -3,6 +3,11 @@
 `cat input > copy` (the floor: reading and writing the bytes) and
 `unix2dos -n` (a peer streaming line converter). Rounds of hyperfine runs
 alternate between the commands; the medians over all rounds are compared.
+Every run writes a new file: the outputs of the run before are removed
+first, outside the timing, since replacing a file makes the file system
+free the old one and, on ext4, write the new one out at close, a cost of
+the file system rather than of the program, and the larger the more the
+program writes.
 
 usage: bench.py CHTCONV WORKDIR [SIZE_IN_BYTES] [ROUNDS]
 """
@@ -28,14 +33,17 @@ def main():
     if not os.path.exists(source):
         print("generating %s ..." % source, flush=True)
         subprocess.run([sys.executable, os.path.join(HERE, "generate_pat.py"), str(size), source], check=True)
+    output = os.path.splitext(source)[0] + ".dat"
     commands = {
         "chtconv": "%s %s" % (chtconv, source),
         "cat": "cat %s > copy.pat" % source,
         "unix2dos": "unix2dos -q -n %s unix2dos.pat" % source,
     }
+    remove_outputs = "rm -f %s copy.pat unix2dos.pat" % output
     times = {name: [] for name in commands}
     for _ in range(rounds):
-        args = ["hyperfine", "--style", "none", "--warmup", "1", "--runs", "3", "--export-json", "round.json"]
+        args = ["hyperfine", "--style", "none", "--warmup", "1", "--runs", "3", "--export-json", "round.json",
+                "--prepare", remove_outputs]
         for name, command in commands.items():
             args += ["-n", name, command]
         subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
