@@ -7,6 +7,7 @@
 
 #include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
+#include "pat/usual_line_scan.h"
 
 namespace {
 
@@ -45,8 +46,12 @@ EntryKind PatReader::process_entry() {
   // That pattern is the start of the single-line pattern, so one scan with
   // the longer one serves both: its first two fields are what the shorter
   // one takes, and a single line needs no second pass.
+  // Most first lines are complete single lines of the usual shape, which a
+  // fast path scans; it leaves any other line to the full scan.
+  static_assert(TextInput::kPadding >= kUsualLinePadding);
   Taken taken;
-  int filled = ScanPattern::scan_fixed<kSingleLine>(line_, taken);
+  int filled = scan_usual_line(line_, taken);
+  if (filled == 0) filled = ScanPattern::scan_fixed<kSingleLine>(line_, taken);
   store(taken, std::min(filled, 2), {&e.codes, &e.name});
   if (e.codes == kSkipCode) return EntryKind::kSkip;
   if (e.name == kPairOpener) {

@@ -20,6 +20,10 @@
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = 128 * 1024;
+  // Every line handed out is followed by at least this many readable bytes
+  // of the buffer, so that searches and scans may look at whole words of
+  // sixteen bytes where fewer are left.
+  static constexpr std::size_t kPadding = 64;
 
   explicit TextInput(ByteSource& source, std::size_t block_size = kBlockSize);
 
@@ -50,10 +54,6 @@ class TextInput {
   bool failed() const { return failed_; }
 
  private:
-  // Readable bytes past the end of the buffer, so that a search may look
-  // at a whole step of bytes where fewer are left.
-  static constexpr std::size_t kPadding = 16;
-
   std::size_t capacity() const { return buffer_.size() - kPadding; }
 
   // The LF that ends the next line, if the bytes read hold it.

@@ -28,7 +28,13 @@ std::vector<std::string> lines_of(std::string_view bytes, std::size_t chunk,
   TextInput input(source, block_size);
   std::vector<std::string> lines;
   std::string_view line;
-  while (input.read_line(&line)) lines.emplace_back(line);
+  while (input.read_line(&line)) {
+    lines.emplace_back(line);
+    // The bytes after a line may be read (AddressSanitizer tells if not).
+    volatile char last = 0;
+    for (std::size_t i = 0; i < TextInput::kPadding; ++i) last = line.data()[line.size() + i];
+    (void)last;
+  }
   EXPECT_FALSE(input.failed());
   return lines;
 }
