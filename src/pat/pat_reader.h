@@ -53,8 +53,10 @@ class PatReader {
   const EntryState& entry() const { return entry_; }
 
  private:
-  void complete_pair();
-  void complete_group();
+  // Kept out of line: most entries are single lines, and the loop over
+  // them stays small enough to inline what it runs for each.
+  [[gnu::noinline]] void complete_pair();
+  [[gnu::noinline]] void complete_group();
   void append_code();
 
   TextInput& input_;
