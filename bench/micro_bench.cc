@@ -8,6 +8,7 @@
 #include "cheatlist/cheat_list_writer.h"
 #include "pat/pat_reader.h"
 #include "pat/scan_pattern.h"
+#include "pat/usual_line_scan.h"
 #include "platform/byte_stream.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
@@ -39,6 +40,19 @@ BENCHMARK_CAPTURE(BM_Scan, branch_line, &ScanPattern::scan_fixed<kBranchLine>,
                   "FF0306:0003\t| | y Homing bomb");
 BENCHMARK_CAPTURE(BM_Scan, member_line, &ScanPattern::scan_fixed<kMemberLine>,
                   "FF0302:0001\t| |- x Laser");
+
+// The fast path for the usual single line, on a line in a padded buffer as
+// the reader's lines are.
+void BM_ScanUsualLine(benchmark::State& state) {
+  const std::string buffer = "FF0100:0005\t- Infinite lives" + std::string(kUsualLinePadding, ' ');
+  const std::string_view line(buffer.data(), buffer.size() - kUsualLinePadding);
+  std::string_view fields[3];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scan_usual_line(line, fields));
+    benchmark::DoNotOptimize(fields);
+  }
+}
+BENCHMARK(BM_ScanUsualLine);
 
 // A cheat list of every shape, repeated to about a megabyte.
 std::string sample_list() {
