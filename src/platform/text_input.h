@@ -47,9 +47,7 @@ class TextInput {
     begin_ = scanned_ = static_cast<std::size_t>(lf - buffer_.data()) + 1;
     return true;
   }
-  bool read_line(std::string_view* line) {
-    return read_line(line, [] {});
-  }
+  bool read_line(std::string_view* line) { return read_line(line, [] {}); }
 
   bool failed() const { return failed_; }
 
