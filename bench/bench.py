@@ -3,11 +3,13 @@
 `cat input > copy` (the floor: reading and writing the bytes) and
 `unix2dos -n` (a peer streaming line converter). Rounds of hyperfine runs
 alternate between the commands; the medians over all rounds are compared.
-Every run writes a new file: the outputs of the run before are removed
-first, outside the timing, since replacing a file makes the file system
-free the old one and, on ext4, write the new one out at close, a cost of
-the file system rather than of the program, and the larger the more the
-program writes.
+Two tables: runs that write new files (the outputs of the run before are
+removed first, outside the timing), and runs that replace the files of the
+run before. Replacing a file makes the file system free the old one and,
+on ext4, start writing the new one out at close: costs of the file system,
+not of the program, that grow with what is written. Note that cat copies
+inside the kernel (copy_file_range), while a converter must bring every
+byte through its own memory.
 
 usage: bench.py CHTCONV WORKDIR [SIZE_IN_BYTES] [ROUNDS]
 """
@@ -40,27 +42,34 @@ def main():
         "unix2dos": "unix2dos -q -n %s unix2dos.pat" % source,
     }
     remove_outputs = "rm -f %s copy.pat unix2dos.pat" % output
+    mb = size / 1e6
+    print("input: %s, %.0f MB" % (source, mb))
+    for title, prepare in (("new files", ["--prepare", remove_outputs]), ("replacing files", [])):
+        medians, runs = time_commands(commands, rounds, prepare)
+        print("\n%s, %d runs per command" % (title, runs))
+        print("%-10s %10s %10s" % ("command", "median ms", "MB/s"))
+        for name, median in medians.items():
+            print("%-10s %10.1f %10.0f" % (name, median * 1e3, mb / median))
+        print("chtconv/cat      %.2f" % (medians["chtconv"] / medians["cat"]))
+        print("chtconv/unix2dos %.2f" % (medians["chtconv"] / medians["unix2dos"]))
+    peak = peak_resident_kib(commands["chtconv"].split())
+    print("\nchtconv peak resident memory: %.1f MiB" % (peak / 1024))
+
+
+def time_commands(commands, rounds, prepare):
+    """Median seconds for each command over `rounds` rounds that alternate
+    between them, and the number of runs per command."""
     times = {name: [] for name in commands}
     for _ in range(rounds):
-        args = ["hyperfine", "--style", "none", "--warmup", "1", "--runs", "3", "--export-json", "round.json",
-                "--prepare", remove_outputs]
+        args = ["hyperfine", "--style", "none", "--warmup", "1", "--runs", "3", "--export-json", "round.json"]
+        args += prepare
         for name, command in commands.items():
             args += ["-n", name, command]
         subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open("round.json") as f:
             for result in json.load(f)["results"]:
                 times[result["command"]] += result["times"]
-
-    medians = {name: statistics.median(values) for name, values in times.items()}
-    peak = peak_resident_kib(commands["chtconv"].split())
-    mb = size / 1e6
-    print("input: %s, %.0f MB, %d runs per command" % (source, mb, len(times["chtconv"])))
-    print("%-10s %10s %10s" % ("command", "median ms", "MB/s"))
-    for name, median in medians.items():
-        print("%-10s %10.1f %10.0f" % (name, median * 1e3, mb / median))
-    print("chtconv/cat      %.2f" % (medians["chtconv"] / medians["cat"]))
-    print("chtconv/unix2dos %.2f" % (medians["chtconv"] / medians["unix2dos"]))
-    print("chtconv peak resident memory: %.1f MiB" % (peak / 1024))
+    return {name: statistics.median(values) for name, values in times.items()}, len(times["chtconv"])
 
 
 def peak_resident_kib(command):
