@@ -10,6 +10,17 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+// Sixteen bytes from `bytes`, which need no alignment.
+inline __m128i load_sixteen(const char* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// A bit for each of the sixteen bytes that is at most `highest`.
+inline unsigned bytes_up_to(__m128i bytes, unsigned char highest) {
+  const __m128i top = _mm_set1_epi8(static_cast<char>(highest));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, top), bytes)));
+}
 #endif
 
 // A set of byte values, built at compile time, that can find the first of
@@ -79,9 +90,7 @@ class ByteClass {
 
   // A bit for every byte below limit_, which includes every member.
   std::uint64_t flag_low_bytes_16(const char* bytes) const {
-    const __m128i highest = _mm_set1_epi8(static_cast<char>(limit_ - 1));
-    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(word, highest), word)));
+    return bytes_up_to(load_sixteen(bytes), static_cast<unsigned char>(limit_ - 1));
   }
 #endif
 

@@ -7,10 +7,7 @@
 #include <span>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "pat/byte_class.h"
 #include "pat/scan_pattern.h"
 
 // The readable bytes a line must have after it for scan_usual_line().
@@ -37,15 +34,9 @@ inline int scan_usual_line(std::string_view line, std::span<std::string_view, 3>
   std::uint64_t low = 0;
   std::uint64_t breaks = 0;
   auto classify = [&](std::size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-    auto below = [&](char highest) {
-      const __m128i top = _mm_set1_epi8(highest);
-      return std::uint64_t{static_cast<unsigned>(
-                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, top), bytes)))}
-             << at;
-    };
-    low |= below(0x20);
-    breaks |= below(0x0D);
+    const __m128i bytes = load_sixteen(line.data() + at);
+    low |= std::uint64_t{bytes_up_to(bytes, 0x20)} << at;
+    breaks |= std::uint64_t{bytes_up_to(bytes, 0x0D)} << at;
   };
   classify(0);
   classify(16);
