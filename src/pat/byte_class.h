@@ -48,10 +48,15 @@ class ByteClass {
   [[gnu::always_inline]] std::size_t find_first(std::string_view text, std::size_t pos) const {
     if (has_high_member_ || limit_ == 0) return find_one_by_one(text, pos);
 #if defined(__SSE2__)
-    if (text.size() >= 16) return find_sixteen_at_a_time(text, pos);
+    if (text.size() >= 16) {
+      return find_a_word_at_a_time<16, 1>(text, pos, [this](const char* bytes) {
+        return std::uint64_t{bytes_up_to(load_sixteen(bytes), static_cast<unsigned char>(limit_ - 1))};
+      });
+    }
 #endif
     if (std::endian::native == std::endian::little && text.size() >= 8) {
-      return find_eight_at_a_time(text, pos);
+      return find_a_word_at_a_time<8, 8>(text, pos,
+                                         [this](const char* bytes) { return flag_low_bytes(bytes); });
     }
     return find_one_by_one(text, pos);
   }
@@ -63,47 +68,31 @@ class ByteClass {
   }
 
   // The first member among the bytes `flags` marks in the word at `base`.
+  template <std::size_t kBitsPerByte>
   std::size_t first_flagged_member(std::string_view text, std::size_t base,
-                                   std::uint64_t flags, std::size_t step) const {
+                                   std::uint64_t flags) const {
     for (; flags != 0; flags &= flags - 1) {
-      std::size_t at = base + static_cast<std::size_t>(std::countr_zero(flags)) / step;
+      std::size_t at = base + static_cast<std::size_t>(std::countr_zero(flags)) / kBitsPerByte;
       if (contains(text[at])) return at;
     }
     return std::string_view::npos;
   }
 
-#if defined(__SSE2__)
-  // Sixteen bytes a step; the last bytes of the text are one more step,
-  // over the last sixteen, without the bytes before `pos`.
-  std::size_t find_sixteen_at_a_time(std::string_view text, std::size_t pos) const {
+  // A word of kWordSize bytes a step; the last bytes of the text are one
+  // more step, over its last word, without the bytes before `pos`. `flag`
+  // marks the bytes below limit_ in a word with the last of kBitsPerByte
+  // bits each; the text must hold a word.
+  template <std::size_t kWordSize, std::size_t kBitsPerByte, typename Flag>
+  std::size_t find_a_word_at_a_time(std::string_view text, std::size_t pos, Flag flag) const {
     const std::size_t size = text.size();
-    for (; size - pos >= 16; pos += 16) {
-      std::size_t at = first_flagged_member(text, pos, flag_low_bytes_16(text.data() + pos), 1);
+    for (; size - pos >= kWordSize; pos += kWordSize) {
+      std::size_t at = first_flagged_member<kBitsPerByte>(text, pos, flag(text.data() + pos));
       if (at != std::string_view::npos) return at;
     }
     if (pos == size) return size;
-    const std::size_t base = size - 16;
-    std::uint64_t flags = flag_low_bytes_16(text.data() + base) & (~std::uint64_t{0} << (pos - base));
-    std::size_t at = first_flagged_member(text, base, flags, 1);
-    return at == std::string_view::npos ? size : at;
-  }
-
-  // A bit for every byte below limit_, which includes every member.
-  std::uint64_t flag_low_bytes_16(const char* bytes) const {
-    return bytes_up_to(load_sixteen(bytes), static_cast<unsigned char>(limit_ - 1));
-  }
-#endif
-
-  std::size_t find_eight_at_a_time(std::string_view text, std::size_t pos) const {
-    const std::size_t size = text.size();
-    for (; size - pos >= 8; pos += 8) {
-      std::size_t at = first_flagged_member(text, pos, flag_low_bytes(text.data() + pos), 8);
-      if (at != std::string_view::npos) return at;
-    }
-    if (pos == size) return size;
-    const std::size_t base = size - 8;
-    std::uint64_t flags = flag_low_bytes(text.data() + base) & (~std::uint64_t{0} << (8 * (pos - base)));
-    std::size_t at = first_flagged_member(text, base, flags, 8);
+    const std::size_t base = size - kWordSize;
+    std::uint64_t flags = flag(text.data() + base) & (~std::uint64_t{0} << (kBitsPerByte * (pos - base)));
+    std::size_t at = first_flagged_member<kBitsPerByte>(text, base, flags);
     return at == std::string_view::npos ? size : at;
   }
 
