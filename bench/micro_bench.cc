@@ -9,9 +9,9 @@
 #include "pat/pat_reader.h"
 #include "pat/scan_pattern.h"
 #include "pat/usual_line_scan.h"
-#include "platform/byte_stream.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "text/byte_stream.h"
+#include "text/text_input.h"
+#include "text/text_output.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "cheatlist/cheat_list_writer.h"
 #include "pat/pat_reader.h"
 #include "platform/code_page.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "text/text_input.h"
+#include "text/text_output.h"
 #include "system_host.h"
 
 namespace {

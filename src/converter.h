@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "host.h"
-#include "platform/byte_stream.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "text/byte_stream.h"
+#include "text/text_input.h"
+#include "text/text_output.h"
 
 enum class ConvertResult { kDone, kReadFailed, kWriteFailed };
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/byte_stream.h"
+#include "text/byte_stream.h"
 
 // Everything a run of the program does outside itself: the input and
 // output files and the messages. The program uses real files and standard

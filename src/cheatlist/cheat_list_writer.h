@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "cheatlist/record_index.h"
-#include "platform/text_output.h"
+#include "text/text_output.h"
 
 // Writes one cheat as a numbered section of a Tavrin cheat file:
 //   [index]

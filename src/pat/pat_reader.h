@@ -5,7 +5,7 @@
 
 #include "pat/scan_pattern.h"
 #include "pat/text_field.h"
-#include "platform/text_input.h"
+#include "text/text_input.h"
 
 // The fields the reader fills while it scans lines. They are never cleared:
 // a scan writes only the fields it reaches, so a line that leaves one out

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_stream.h"
+#include "text/byte_stream.h"
 
 namespace {
 

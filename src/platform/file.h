@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/byte_stream.h"
+#include "text/byte_stream.h"
 
 // Files are opened in binary; the text layer does all translation, so the
 // bytes are the same on every platform.

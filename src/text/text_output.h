@@ -1,5 +1,5 @@
-#ifndef CHTCONV_PLATFORM_TEXT_OUTPUT_H_
-#define CHTCONV_PLATFORM_TEXT_OUTPUT_H_
+#ifndef CHTCONV_TEXT_TEXT_OUTPUT_H_
+#define CHTCONV_TEXT_TEXT_OUTPUT_H_
 
 #include <array>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/byte_stream.h"
+#include "text/byte_stream.h"
 
 // Text fixed when the program is built, with every LF already turned into
 // CR LF, so that writing it is a plain copy.
@@ -76,4 +76,4 @@ class TextOutput {
   bool failed_ = false;
 };
 
-#endif  // CHTCONV_PLATFORM_TEXT_OUTPUT_H_
+#endif  // CHTCONV_TEXT_TEXT_OUTPUT_H_

@@ -1,5 +1,5 @@
-#ifndef CHTCONV_PLATFORM_BYTE_STREAM_H_
-#define CHTCONV_PLATFORM_BYTE_STREAM_H_
+#ifndef CHTCONV_TEXT_BYTE_STREAM_H_
+#define CHTCONV_TEXT_BYTE_STREAM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -53,4 +53,4 @@ class MemorySink : public ByteSink {
   std::string bytes_;
 };
 
-#endif  // CHTCONV_PLATFORM_BYTE_STREAM_H_
+#endif  // CHTCONV_TEXT_BYTE_STREAM_H_

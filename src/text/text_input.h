@@ -1,5 +1,5 @@
-#ifndef CHTCONV_PLATFORM_TEXT_INPUT_H_
-#define CHTCONV_PLATFORM_TEXT_INPUT_H_
+#ifndef CHTCONV_TEXT_TEXT_INPUT_H_
+#define CHTCONV_TEXT_TEXT_INPUT_H_
 
 #include <bit>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/byte_stream.h"
+#include "text/byte_stream.h"
 
 // Reads a byte source as DOS text, line by line: a CR LF pair or a lone LF
 // ends a line, a lone CR is an ordinary character, and a 0x1A byte ends the
@@ -96,4 +96,4 @@ class TextInput {
   bool failed_ = false;
 };
 
-#endif  // CHTCONV_PLATFORM_TEXT_INPUT_H_
+#endif  // CHTCONV_TEXT_TEXT_INPUT_H_

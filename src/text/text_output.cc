@@ -1,4 +1,4 @@
-#include "platform/text_output.h"
+#include "text/text_output.h"
 
 TextOutput::TextOutput(ByteSink& sink, std::size_t buffer_size)
     : sink_(sink),

@@ -1,4 +1,4 @@
-#include "platform/byte_stream.h"
+#include "text/byte_stream.h"
 
 #include <algorithm>
 #include <cstring>
