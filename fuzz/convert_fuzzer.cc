@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "cheatlist/cheat_file_check.h"
 #include "converter.h"
 #include "fuzz_check.h"
+#include "support/cheat_file_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

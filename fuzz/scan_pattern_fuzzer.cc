@@ -9,7 +9,7 @@
 #include "fuzz_check.h"
 #include "pat/reader_patterns.h"
 #include "pat/usual_line_scan.h"
-#include "pat/scan_oracle.h"
+#include "support/scan_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);

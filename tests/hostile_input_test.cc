@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "cheatlist/cheat_file_check.h"
 #include "converter.h"
 #include "program_test.h"
+#include "support/cheat_file_check.h"
 
 namespace fs = std::filesystem;
 

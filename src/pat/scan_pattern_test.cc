@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pat/reader_patterns.h"
-#include "pat/scan_oracle.h"
+#include "support/scan_oracle.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef CHTCONV_PAT_SCAN_ORACLE_H_
-#define CHTCONV_PAT_SCAN_ORACLE_H_
+#ifndef CHTCONV_TESTS_SUPPORT_SCAN_ORACLE_H_
+#define CHTCONV_TESTS_SUPPORT_SCAN_ORACLE_H_
 
 #include <array>
 #include <ostream>
@@ -29,4 +29,4 @@ ScanResult scan_with_fixed_pattern(reader_patterns::ScanFunction scan, const std
 
 std::ostream& operator<<(std::ostream& out, const ScanResult& result);
 
-#endif  // CHTCONV_PAT_SCAN_ORACLE_H_
+#endif  // CHTCONV_TESTS_SUPPORT_SCAN_ORACLE_H_

@@ -1,4 +1,4 @@
-#include "pat/scan_oracle.h"
+#include "support/scan_oracle.h"
 
 #include <cstdio>
 #include <span>

@@ -1,4 +1,4 @@
-#include "cheatlist/cheat_file_check.h"
+#include "support/cheat_file_check.h"
 
 #include <gtest/gtest.h>
 

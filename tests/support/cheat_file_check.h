@@ -1,5 +1,5 @@
-#ifndef CHTCONV_CHEATLIST_CHEAT_FILE_CHECK_H_
-#define CHTCONV_CHEATLIST_CHEAT_FILE_CHECK_H_
+#ifndef CHTCONV_TESTS_SUPPORT_CHEAT_FILE_CHECK_H_
+#define CHTCONV_TESTS_SUPPORT_CHEAT_FILE_CHECK_H_
 
 #include <cstdint>
 #include <string>
@@ -17,4 +17,4 @@ struct CheatFileShape {
 
 CheatFileShape check_cheat_file(std::string_view bytes);
 
-#endif  // CHTCONV_CHEATLIST_CHEAT_FILE_CHECK_H_
+#endif  // CHTCONV_TESTS_SUPPORT_CHEAT_FILE_CHECK_H_
