@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "converter.h"
 #include "fuzz_check.h"
+#include "output_name.h"
 
 namespace {
 

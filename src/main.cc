@@ -1,3 +1,8 @@
 #include "converter.h"
+#include "system_host.h"
 
-int main(int argc, char** argv) { return run(argc, argv); }
+// The program on the real files, with messages on standard output.
+int main(int argc, char** argv) {
+  SystemHost host;
+  return run(argc, argv, host);
+}
