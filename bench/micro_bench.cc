@@ -7,6 +7,7 @@
 
 #include "cheatlist/cheat_list_writer.h"
 #include "pat/pat_reader.h"
+#include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
 #include "pat/usual_line_scan.h"
 #include "text/byte_stream.h"
@@ -15,15 +16,13 @@
 
 namespace {
 
-constexpr ScanPattern kSingleLine("%s\t%s %[^\r\n]");
-constexpr ScanPattern kPairCloser("%s\t/ %s %[^\r\n]");
-constexpr ScanPattern kGroupLine("%s\t%[^\r\n]");
-constexpr ScanPattern kBranchLine("%s\t| | %s %[^\r\n]");
-constexpr ScanPattern kMemberLine("%s\t| |-%s %[^\r\n]");
+using reader_patterns::kBranchLine;
+using reader_patterns::kGroupLine;
+using reader_patterns::kMemberLine;
+using reader_patterns::kPairCloser;
+using reader_patterns::kSingleLine;
 
-using FixedScan = int (*)(std::string_view, std::span<std::string_view>);
-
-void BM_Scan(benchmark::State& state, FixedScan scan, const char* line) {
+void BM_Scan(benchmark::State& state, reader_patterns::ScanFunction scan, const char* line) {
   std::string_view fields[3];
   for (auto _ : state) {
     benchmark::DoNotOptimize(scan(line, std::span(fields)));
@@ -78,7 +77,7 @@ void BM_Reader(benchmark::State& state) {
     MemorySource source(list);
     TextInput input(source);
     PatReader reader(input);
-    while (reader.read_line()) benchmark::DoNotOptimize(reader.process_entry());
+    while (reader.next()) benchmark::DoNotOptimize(reader.codes());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
@@ -97,11 +96,8 @@ class NullSink : public ByteSink {
 void BM_Writer(benchmark::State& state) {
   NullSink sink;
   TextOutput out(sink);
-  RecordIndex index;
-  for (auto _ : state) {
-    write_record(out, index, "Infinite lives", "FF0100:0005");
-    ++index;
-  }
+  CheatListWriter writer(out);
+  for (auto _ : state) writer.write_record("Infinite lives", "FF0100:0005");
   out.flush();
 }
 BENCHMARK(BM_Writer);

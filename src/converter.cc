@@ -21,12 +21,8 @@ ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffer
   TextInput text_in(input, buffers.input_block);
   TextOutput text_out(output, buffers.output);
   PatReader reader(text_in);
-  RecordIndex index;
-  while (!text_out.failed() && reader.read_line()) {
-    if (reader.process_entry() == EntryKind::kSkip) continue;
-    write_record(text_out, index, reader.entry().name.view(), reader.entry().codes.view());
-    ++index;
-  }
+  CheatListWriter writer(text_out);
+  while (!text_out.failed() && reader.next()) writer.write_record(reader.name(), reader.codes());
   if (text_in.failed()) return ConvertResult::kReadFailed;
   if (!text_out.flush()) return ConvertResult::kWriteFailed;
   return ConvertResult::kDone;

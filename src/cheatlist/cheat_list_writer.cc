@@ -75,18 +75,18 @@ std::size_t size_of(const DosText& text) { return text.view().size(); }
 
 }  // namespace
 
-void write_record(TextOutput& out, const RecordIndex& index, std::string_view name,
-                  std::string_view codes) {
+void CheatListWriter::write_record(std::string_view name, std::string_view codes) {
   assert(name.find('\n') == std::string_view::npos);
   assert(codes.find('\n') == std::string_view::npos);
-  std::string_view digits = index.digits();
+  std::string_view digits = index_.digits();
   std::size_t size = 0;
   for_each_piece(digits, name, codes, [&](const auto& piece) { size += size_of(piece); });
   // A record goes into the output buffer in one piece, with one check for
   // room.
-  if (char* at = out.reserve(size)) {
+  if (char* at = out_.reserve(size)) {
     for_each_piece(digits, name, codes, [&](const auto& piece) { at = copy_text(at, piece); });
   } else {
-    write_in_pieces(out, digits, name, codes);
+    write_in_pieces(out_, digits, name, codes);
   }
+  ++index_;
 }

@@ -6,15 +6,24 @@
 #include "cheatlist/record_index.h"
 #include "text/text_output.h"
 
-// Writes one cheat as a numbered section of a Tavrin cheat file:
+// Writes cheats as the numbered sections of a Tavrin cheat file, each
 //   [index]
 //   Name=name
 //   0=Off
 //   1=On,codes
 //   (empty line)
-// The name and the codes go out byte for byte. They are parts of lines,
-// so they hold no LF.
-void write_record(TextOutput& out, const RecordIndex& index, std::string_view name,
-                  std::string_view codes);
+// with indexes counting up from 0.
+class CheatListWriter {
+ public:
+  explicit CheatListWriter(TextOutput& out) : out_(out) {}
+
+  // Writes the next record. The name and the codes go out byte for byte.
+  // They are parts of lines, so they hold no LF.
+  void write_record(std::string_view name, std::string_view codes);
+
+ private:
+  TextOutput& out_;
+  RecordIndex index_;
+};
 
 #endif  // CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_

@@ -3,38 +3,47 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text/byte_stream.h"
 
 namespace {
 
-std::string record_bytes(std::int64_t index, std::string_view name, std::string_view codes,
-                         std::size_t buffer_size = TextOutput::kBufferSize) {
+using Record = std::pair<std::string_view, std::string_view>;  // name, codes
+
+// The bytes of the records written in turn by one writer.
+std::string list_bytes(const std::vector<Record>& records,
+                       std::size_t buffer_size = TextOutput::kBufferSize) {
   MemorySink sink;
   TextOutput out(sink, buffer_size);
-  write_record(out, RecordIndex(index), name, codes);
+  CheatListWriter writer(out);
+  for (const auto& [name, codes] : records) writer.write_record(name, codes);
   EXPECT_TRUE(out.flush());
   return sink.bytes();
 }
 
+std::string record_bytes(std::string_view name, std::string_view codes,
+                         std::size_t buffer_size = TextOutput::kBufferSize) {
+  return list_bytes({{name, codes}}, buffer_size);
+}
+
 TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
   struct Case {
-    std::int64_t index;
     const char* name;
     const char* codes;
     const char* bytes;
   } cases[] = {
-      {0, "Infinite lives", "FF0100:0005",
+      {"Infinite lives", "FF0100:0005",
        "[0]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n"},
-      {1, "", "", "[1]\r\nName=\r\n0=Off\r\n1=On,\r\n\r\n"},
-      {42, "Trailing  ", "A1, B2", "[42]\r\nName=Trailing  \r\n0=Off\r\n1=On,A1, B2\r\n\r\n"},
-      {2147483648, "x", "y", "[2147483648]\r\nName=x\r\n0=Off\r\n1=On,y\r\n\r\n"},
-      {0, "\x83\x5c \xff%s%d", "%n", "[0]\r\nName=\x83\x5c \xff%s%d\r\n0=Off\r\n1=On,%n\r\n\r\n"},
+      {"", "", "[0]\r\nName=\r\n0=Off\r\n1=On,\r\n\r\n"},
+      {"Trailing  ", "A1, B2", "[0]\r\nName=Trailing  \r\n0=Off\r\n1=On,A1, B2\r\n\r\n"},
+      {"\x83\x5c \xff%s%d", "%n", "[0]\r\nName=\x83\x5c \xff%s%d\r\n0=Off\r\n1=On,%n\r\n\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(record_bytes(c.index, c.name, c.codes), c.bytes);
+    EXPECT_EQ(record_bytes(c.name, c.codes), c.bytes);
     // A record larger than the output buffer goes out in pieces.
-    EXPECT_EQ(record_bytes(c.index, c.name, c.codes, 8), c.bytes);
+    EXPECT_EQ(record_bytes(c.name, c.codes, 8), c.bytes);
   }
 }
 
@@ -46,8 +55,8 @@ TEST(CheatListWriterTest, CopiesFieldsOfEveryLength) {
   for (std::size_t length = 0; length <= text.size(); ++length) {
     std::string field = text.substr(0, length);
     std::string other = text.substr(text.size() - length);
-    EXPECT_EQ(record_bytes(7, field, other),
-              "[7]\r\nName=" + field + "\r\n0=Off\r\n1=On," + other + "\r\n\r\n")
+    EXPECT_EQ(record_bytes(field, other),
+              "[0]\r\nName=" + field + "\r\n0=Off\r\n1=On," + other + "\r\n\r\n")
         << "length " << length;
   }
 }
@@ -55,19 +64,23 @@ TEST(CheatListWriterTest, CopiesFieldsOfEveryLength) {
 // Fields the reader never filled are views without bytes.
 TEST(CheatListWriterTest, FieldsWithoutBytesAreEmpty) {
   const char kEmpty[] = "[0]\r\nName=\r\n0=Off\r\n1=On,\r\n\r\n";
-  EXPECT_EQ(record_bytes(0, std::string_view(), std::string_view()), kEmpty);
-  EXPECT_EQ(record_bytes(0, std::string_view(), std::string_view(), 8), kEmpty);
+  EXPECT_EQ(record_bytes(std::string_view(), std::string_view()), kEmpty);
+  EXPECT_EQ(record_bytes(std::string_view(), std::string_view(), 8), kEmpty);
 }
 
-TEST(CheatListWriterTest, RecordsFollowEachOther) {
-  MemorySink sink;
-  TextOutput out(sink);
-  RecordIndex index;
-  write_record(out, index, "a", "1");
-  write_record(out, ++index, "b", "2");
-  ASSERT_TRUE(out.flush());
-  EXPECT_EQ(sink.bytes(),
-            "[0]\r\nName=a\r\n0=Off\r\n1=On,1\r\n\r\n[1]\r\nName=b\r\n0=Off\r\n1=On,2\r\n\r\n");
+// Records follow each other with indexes counting up from 0, past the
+// carries into a second and a third digit.
+TEST(CheatListWriterTest, NumbersTheRecordsFromZero) {
+  std::vector<std::string> names;
+  std::string expected;
+  for (int i = 0; i <= 100; ++i) {
+    names.push_back("n" + std::to_string(i));
+    expected += "[" + std::to_string(i) + "]\r\nName=" + names.back() + "\r\n0=Off\r\n1=On,C\r\n\r\n";
+  }
+  std::vector<Record> records;
+  for (const std::string& name : names) records.push_back({name, "C"});
+  EXPECT_EQ(list_bytes(records), expected);
+  EXPECT_EQ(list_bytes(records, 8), expected);
 }
 
 }  // namespace

@@ -7,20 +7,18 @@
 #include <string_view>
 
 // The number of a record in the cheat file: 0 for the first, one more for
-// each record after it. Every record writes it in decimal, so it keeps its
-// digits too and counts up in them, which costs a few instructions where
+// each record after it. Every record writes it in decimal, so it is kept
+// as its digits and counts up in them, which costs a few instructions where
 // formatting the number anew would cost dozens.
 class RecordIndex {
  public:
   explicit RecordIndex(std::int64_t value = 0);
 
-  std::int64_t value() const { return value_; }
   std::string_view digits() const {
     return {digits_.data() + first_, digits_.size() - first_};
   }
 
   RecordIndex& operator++() {
-    ++value_;
     for (std::size_t i = digits_.size(); i-- > first_;) {
       if (digits_[i] != '9') {
         ++digits_[i];
@@ -33,7 +31,6 @@ class RecordIndex {
   }
 
  private:
-  std::int64_t value_;
   std::array<char, 20> digits_;  // right-aligned; holds any 64-bit count
   std::size_t first_;
 };

@@ -11,7 +11,6 @@ namespace {
 TEST(RecordIndexTest, CountsUpInDecimal) {
   RecordIndex index;
   for (std::int64_t n = 0; n <= 100100; ++n, ++index) {
-    ASSERT_EQ(index.value(), n);
     ASSERT_EQ(index.digits(), std::to_string(n));
   }
   for (std::int64_t start : {std::int64_t{999999999}, std::int64_t{2147483647},

@@ -40,8 +40,8 @@ void scan_into(std::string_view line, std::initializer_list<TextField*> fields) 
 
 }  // namespace
 
-EntryKind PatReader::process_entry() {
-  EntryState& e = entry_;
+bool PatReader::process_entry() {
+  Entry& e = entry_;
   // A first line is scanned with "%s\t%s" into the code list and the name.
   // That pattern is the start of the single-line pattern, so one scan with
   // the longer one serves both: its first two fields are what the shorter
@@ -53,7 +53,7 @@ EntryKind PatReader::process_entry() {
   int filled = scan_usual_line(line_, taken);
   if (filled == 0) filled = ScanPattern::scan_fixed<kSingleLine>(line_, taken);
   store(taken, std::min(filled, 2), {&e.codes, &e.name});
-  if (e.codes == kSkipCode) return EntryKind::kSkip;
+  if (e.codes == kSkipCode) return false;
   if (e.name == kPairOpener) {
     complete_pair();
   } else if (e.name == kGroupOpener) {
@@ -61,14 +61,14 @@ EntryKind PatReader::process_entry() {
   } else {
     store(taken, filled, {&e.code, &e.marker, &e.name});
   }
-  return EntryKind::kComplete;
+  return true;
 }
 
 // The line after "\_" closes the pair with "/" and carries the name. At the
 // end of the input the pair is complete with its opener alone.
 void PatReader::complete_pair() {
   if (!read_line()) return;
-  EntryState& e = entry_;
+  Entry& e = entry_;
   scan_into<kPairCloser>(line_, {&e.code, &e.marker, &e.name});
   append_code();
 }
@@ -77,7 +77,7 @@ void PatReader::complete_pair() {
 // "|/" or the end of the input. The name is the last one a member line
 // ("| |-") or a branch line (the line after "| |_") supplies.
 void PatReader::complete_group() {
-  EntryState& e = entry_;
+  Entry& e = entry_;
   while (read_line()) {
     scan_into<kGroupLine>(line_, {&e.code, &e.tail});
     append_code();

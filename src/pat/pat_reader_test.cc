@@ -22,12 +22,7 @@ std::vector<Record> read_records(std::string_view text, std::size_t block_size) 
   TextInput input(source, block_size);
   PatReader reader(input);
   std::vector<Record> records;
-  while (reader.read_line()) {
-    if (reader.process_entry() == EntryKind::kComplete) {
-      records.push_back({std::string(reader.entry().name.view()),
-                         std::string(reader.entry().codes.view())});
-    }
-  }
+  while (reader.next()) records.push_back({std::string(reader.name()), std::string(reader.codes())});
   return records;
 }
 
