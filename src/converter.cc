@@ -10,6 +10,9 @@
 
 namespace {
 
+// The wording is the program's own and stays as it is, although the cheat
+// file goes to the current directory, not to the input's location as the
+// note says.
 constexpr char kUsage[] =
     "\nPAT cheat to Tavrin cheat converter\n"
     "Usage: chtconv [cheatfile.pat]\n"

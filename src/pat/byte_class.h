@@ -26,10 +26,10 @@ inline unsigned bytes_up_to(__m128i bytes, unsigned char highest) {
 // A set of byte values, built at compile time, that can find the first of
 // its members in a text. When every member is below 0x7F the search looks
 // at sixteen bytes a step (eight where SSE2 is missing or the text is
-// short): a word with no byte below the highest member can hold no member,
-// and one test says so. Runs end at unpredictable places, so the search
-// keeps its branches few: the last bytes of a text are one more word, not
-// a byte loop.
+// short): a word with no byte at or below the highest member can hold no
+// member, and one test says so. Runs end at unpredictable places, so the
+// search keeps its branches few: the last bytes of a text are one more
+// word, not a byte loop.
 class ByteClass {
  public:
   constexpr void add(unsigned char byte) {

@@ -8,6 +8,10 @@
 
 // Files are opened in binary; the text layer does all translation, so the
 // bytes are the same on every platform.
+//
+// The native handle is held as an integer wide enough for a POSIX file
+// descriptor and a Windows HANDLE alike, so that this header needs no
+// system header (<windows.h> least of all) and is the same everywhere.
 
 // A regular file opened for reading.
 class InputFile : public ByteSource {

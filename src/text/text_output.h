@@ -10,7 +10,10 @@
 #include "text/byte_stream.h"
 
 // Text fixed when the program is built, with every LF already turned into
-// CR LF, so that writing it is a plain copy.
+// CR LF, so that writing it is a plain copy. It holds up to 32 bytes after
+// that translation, enough for the writer's pieces of fixed text; longer
+// text stops the build, as the translation runs at compile time and may
+// not write past the array.
 class DosText {
  public:
   template <std::size_t N>
