@@ -16,6 +16,9 @@ ByteSink* SystemHost::create_output(const char* path) {
 
 void SystemHost::remove_output(const char* path) { remove_file(path); }
 
+// A message that cannot be written is dropped: there is nowhere else to
+// report it, and every message comes with exit status 1, which still tells
+// of the failure.
 void SystemHost::print(std::string_view message) {
   std::fwrite(message.data(), 1, message.size(), stdout);
 }

@@ -64,10 +64,9 @@ bool OutputFile::create(const char* path) {
 bool OutputFile::write(const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t count = ::write(fd_of(handle_), data, size > SSIZE_MAX ? SSIZE_MAX : size);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (count < 0 && errno == EINTR) continue;
+    // A write of no bytes would make the loop spin for ever: it fails too.
+    if (count <= 0) return false;
     data += count;
     size -= static_cast<std::size_t>(count);
   }
