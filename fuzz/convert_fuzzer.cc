@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Short reads and tiny buffers: lines straddle blocks, the input buffer
   // grows, and text longer than the output buffer is written past it.
-  for (std::size_t step : {1, 7}) {
+  for (std::size_t step : {std::size_t{1}, std::size_t{7}}) {
     MemorySource trickle(input, step);
     MemorySink small;
     fuzz_check(convert(trickle, small, {.input_block = step, .output = 2 * step}) ==

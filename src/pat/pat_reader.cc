@@ -28,7 +28,7 @@ using Taken = std::array<std::string_view, 3>;
 
 // Stores the first `count` fields a scan took; the others keep their values.
 void store(const Taken& taken, int count, std::initializer_list<TextField*> fields) {
-  for (int i = 0; i < count; ++i) fields.begin()[i]->set(taken[i]);
+  for (int i = 0; i < count; ++i) fields.begin()[i]->set(taken[static_cast<std::size_t>(i)]);
 }
 
 template <const ScanPattern& kPattern>

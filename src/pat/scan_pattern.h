@@ -16,7 +16,7 @@
 // skip.
 inline constexpr std::array<bool, 256> kScanSpace = [] {
   std::array<bool, 256> space{};
-  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) space[c] = true;
+  for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) space[static_cast<unsigned char>(c)] = true;
   return space;
 }();
 
@@ -160,7 +160,7 @@ constexpr ScanPattern::ScanPattern(std::string_view pattern) {
       if (i == pattern.size()) throw std::invalid_argument("unclosed %[ in scan pattern");
       Directive set(Kind::kSet);
       set.ends.add('\0');  // the line ends at NUL, so no set takes it
-      for (int byte = 1; byte < 256; ++byte) {
+      for (std::size_t byte = 1; byte < in_set.size(); ++byte) {
         if (in_set[byte] == negated) set.ends.add(static_cast<unsigned char>(byte));
       }
       add(set);
