@@ -75,7 +75,8 @@ TEST(CheatListWriterTest, NumbersTheRecordsFromZero) {
   std::string expected;
   for (int i = 0; i <= 100; ++i) {
     names.push_back("n" + std::to_string(i));
-    expected += "[" + std::to_string(i) + "]\r\nName=" + names.back() + "\r\n0=Off\r\n1=On,C\r\n\r\n";
+    expected +=
+        "[" + std::to_string(i) + "]\r\nName=" + names.back() + "\r\n0=Off\r\n1=On,C\r\n\r\n";
   }
   std::vector<Record> records;
   for (const std::string& name : names) records.push_back({name, "C"});

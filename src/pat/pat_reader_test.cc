@@ -22,7 +22,9 @@ std::vector<Record> read_records(std::string_view text, std::size_t block_size) 
   TextInput input(source, block_size);
   PatReader reader(input);
   std::vector<Record> records;
-  while (reader.next()) records.push_back({std::string(reader.name()), std::string(reader.codes())});
+  while (reader.next()) {
+    records.push_back({std::string(reader.name()), std::string(reader.codes())});
+  }
   return records;
 }
 
