@@ -8,7 +8,7 @@
 // Everything a run of the program does outside itself: the input and
 // output files and the messages. The program uses real files and standard
 // output; tests put in their own to fail any operation or to keep the
-// messages.
+// messages. Paths and messages are UTF-8 (see text/utf8.h).
 class Host {
  public:
   virtual ~Host() = default;

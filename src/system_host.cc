@@ -1,6 +1,6 @@
 #include "system_host.h"
 
-#include <cstdio>
+#include "platform/console.h"
 
 ByteSource* SystemHost::open_input(const char* path) {
   return input_.open(path) ? &input_ : nullptr;
@@ -19,6 +19,4 @@ void SystemHost::remove_output(const char* path) { remove_file(path); }
 // A message that cannot be written is dropped: there is nowhere else to
 // report it, and every message comes with exit status 1, which still tells
 // of the failure.
-void SystemHost::print(std::string_view message) {
-  std::fwrite(message.data(), 1, message.size(), stdout);
-}
+void SystemHost::print(std::string_view message) { print_message(message); }

@@ -7,7 +7,9 @@
 #include "text/byte_stream.h"
 
 // Files are opened in binary; the text layer does all translation, so the
-// bytes are the same on every platform.
+// bytes are the same on every platform. Paths are UTF-8 (see text/utf8.h);
+// Windows gets them through its wide functions, in the extended-length
+// form where they are long (see windows_path.h).
 //
 // The native handle is held as an integer wide enough for a POSIX file
 // descriptor and a Windows HANDLE alike, so that this header needs no

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/file.h"
+#include "platform/windows_path.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ bool InputFile::open(const char* path) {
   close();
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory can't be opened, which
   // refuses it as an input.
-  handle_ = to_handle(CreateFileA(path, GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  handle_ = to_handle(CreateFileW(windows_path(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   return handle_ != -1;
 }
 
@@ -40,8 +41,9 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
 // Windows reports no inode through stat, so identity is the volume serial
 // number and the file index of an open handle.
 bool InputFile::is_same_file(const char* path) const {
-  HANDLE other = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE other = CreateFileW(windows_path(path).c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (other == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION mine, theirs;
   bool same = GetFileInformationByHandle(handle_of(handle_), &mine) &&
@@ -61,8 +63,8 @@ void InputFile::close() {
 
 bool OutputFile::create(const char* path) {
   close();
-  handle_ = to_handle(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  handle_ = to_handle(CreateFileW(windows_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   return handle_ != -1;
 }
 
@@ -86,4 +88,4 @@ bool OutputFile::close() {
   return closed;
 }
 
-bool remove_file(const char* path) { return DeleteFileA(path) != 0; }
+bool remove_file(const char* path) { return DeleteFileW(windows_path(path).c_str()) != 0; }
