@@ -1,18 +1,12 @@
 #include <windows.h>
 
 #include "platform/file_name.h"
-#include "text/utf8.h"
 
 namespace {
 
-// Units of UTF-16 in one file name on NTFS (and in a long name on FAT).
-constexpr std::size_t kMaxFileNameUnits = 255;
-// The cut in the ANSI code page that names have always had.
-constexpr std::size_t kMaxAnsiBaseBytes = 255;
-
-// The bytes of one character (UTF-16) in the ANSI code page; 0 when the
-// code page cannot spell it, a stand-in of best fit not counting.
-std::size_t ansi_length(const std::wstring& character) {
+// The bytes of one character in the ANSI code page; 0 when the code page
+// lacks it, a look-alike of best fit not counting.
+std::size_t ansi_length(std::wstring_view character) {
   char bytes[8];
   BOOL defaulted = FALSE;
   int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, character.data(),
@@ -24,25 +18,5 @@ std::size_t ansi_length(const std::wstring& character) {
 }  // namespace
 
 std::size_t base_name_cut(std::string_view base, std::string_view extension) {
-  // The ANSI cut applies to the names the program could always take: those
-  // the code page spells in full.
-  bool in_ansi = true;
-  for (std::size_t pos = 0; in_ansi && pos < base.size();) {
-    std::size_t length = character_length(base, pos);
-    in_ansi = ansi_length(to_utf16(base.substr(pos, length))) > 0;
-    pos += length;
-  }
-
-  std::size_t unit_limit = kMaxFileNameUnits - to_utf16(extension).size();
-  std::size_t units = 0, ansi_bytes = 0;
-  std::size_t cut = 0;
-  while (cut < base.size()) {
-    std::size_t length = character_length(base, cut);
-    std::wstring character = to_utf16(base.substr(cut, length));
-    units += character.size();  // a surrogate pair is two units, never parted
-    if (in_ansi) ansi_bytes += ansi_length(character);
-    if (units > unit_limit || ansi_bytes > kMaxAnsiBaseBytes) break;
-    cut += length;
-  }
-  return cut;
+  return windows_base_name_cut(base, extension, ansi_length);
 }
