@@ -67,27 +67,37 @@ TEST_F(EndToEndTest, AnInputWithoutEntriesGivesAnEmptyFile) {
   }
 }
 
-TEST_F(EndToEndTest, AcceptsAnArgumentOfAnyLength) {
+// Windows takes paths of MAX_PATH (260) characters or more only in their
+// extended-length form, which the program makes where it is needed.
+TEST_F(EndToEndTest, AcceptsPathsOfAnyLength) {
   write_file(path("game.pat"), kGame);
-  std::string arg;
-  for (int i = 0; i < 1500; ++i) arg += "./";
-  arg += "game.pat";
-  Outcome r = run({arg});
-  if (target().windows) {
-    // The ANSI file functions take paths of at most MAX_PATH (260)
-    // characters, so Windows refuses this one; the message still names it
-    // whole.
+  std::string dots;
+  for (int i = 0; i < 1500; ++i) dots += "./";
+  // Three directories of 100 characters: over 300 in all, relative and
+  // absolute.
+  std::string deep;
+  for (char c : {'a', 'b', 'c'}) {
+    deep += std::string(100, c);
+    fs::create_directory(path(deep));
+    deep += '/';
+  }
+  write_file(path(deep + "deep.pat"), kGame);
+  std::string absolute =
+      target().windows ? windows_dir() + "\\" + deep : dir_.string() + "/" + deep;
+  for (const std::string& arg : {dots + "game.pat", deep + "deep.pat", absolute + "deep.pat"}) {
+    Outcome r = run({arg});
+    EXPECT_EQ(r.status, 0) << arg;
+    EXPECT_EQ(r.output, "") << arg;
+  }
+  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+  EXPECT_EQ(read_file(path("deep.dat")), kGameDat);
+
+  // A path that is still refused gives the usual message.
+  for (const std::string& arg : {std::string(5000, 'm') + ".pat", absolute + "missing.pat"}) {
+    Outcome r = run({arg});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, message("Error opening " + arg + "\n"));
-  } else {
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(path("game.dat")), kGameDat);
   }
-
-  std::string missing = std::string(5000, 'm') + ".pat";
-  r = run({missing});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, message("Error opening " + missing + "\n"));
 }
 
 TEST_F(EndToEndTest, RefusesAnInputItCannotOpen) {
@@ -246,24 +256,85 @@ TEST_F(EndToEndTest, ConvertsTheBundledExample) {
   EXPECT_EQ(read_file(path("cheats.dat")), read_file(examples / "cheats.dat"));
 }
 
+// Under wine the Windows program's ANSI code page follows the locale: 1252
+// under C.UTF-8, 932 under ja_JP.UTF-8 (where the arguments are UTF-8 too).
+const char kWestern[] = "C.UTF-8";
+const char kJapanese[] = "ja_JP.UTF-8";
+
+void expect_locale(const char* name) {
+  locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
+  ASSERT_NE(locale, nullptr) << "generate it: localedef -i ja_JP -f UTF-8 " << name;
+  freelocale(locale);
+}
+
 // U+30BD is E3 82 BD in UTF-8 and 83 5C in code page 932, whose second byte
 // is a backslash. Wine in a Japanese locale runs a Windows program with code
 // page 932 as its ANSI code page, so there only a name rule that steps over
-// lead bytes whole keeps the name; elsewhere this is a plain UTF-8 name.
+// characters whole keeps the name; elsewhere this is a plain UTF-8 name.
 TEST_F(EndToEndTest, AMultibyteNameKeepsItsSecondByte) {
   const std::string so = "\xe3\x82\xbd";
-  const char kJapanese[] = "ja_JP.UTF-8";
-  if (target().windows) {
-    locale_t japanese = newlocale(LC_ALL_MASK, kJapanese, nullptr);
-    ASSERT_NE(japanese, nullptr) << "generate it: localedef -i ja_JP -f UTF-8 " << kJapanese;
-    freelocale(japanese);
-  }
+  if (target().windows) expect_locale(kJapanese);
   write_file(path(so + ".pat"), kGame);
   Outcome r = run({so + ".pat"}, {.environment = {{"LC_ALL", kJapanese}}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(read_file(path(so + ".dat")), kGameDat);
   EXPECT_FALSE(exists(".dat"));
+}
+
+// Names reach the Windows program in UTF-16, whatever its ANSI code page
+// can spell.
+TEST_F(EndToEndTest, ConvertsNamesInAnyScript) {
+  if (target().windows) expect_locale(kJapanese);
+  const std::string g_breve = "\xc4\x9f";
+  struct Case {
+    const char* locale;
+    std::string dir;  // where the input is, if not here
+    std::string name;
+    std::string output_name;
+  } cases[] = {
+      // Outside code page 1252: ğame, Ωmega ß, a surrogate pair (U+1F3AE),
+      // and a directory дир.
+      {kWestern, "", g_breve + "ame.pat", g_breve + "ame.dat"},
+      {kWestern, "", "\xce\xa9mega \xc3\x9f.pat", "\xce\xa9mega \xc3\x9f.dat"},
+      {kWestern, "", "\xf0\x9f\x8e\xae cheats.pat", "\xf0\x9f\x8e\xae cheats.dat"},
+      {kWestern, "\xd0\xb4\xd0\xb8\xd1\x80", g_breve + "ame.v2.pat", g_breve + "ame.v2.dat"},
+      // Outside code page 932: 游戏 (simplified Chinese).
+      {kJapanese, "", "\xe6\xb8\xb8\xe6\x88\x8f.pat", "\xe6\xb8\xb8\xe6\x88\x8f.dat"},
+  };
+  for (const Case& c : cases) {
+    std::string arg = c.name;
+    if (!c.dir.empty()) {
+      fs::create_directory(path(c.dir));
+      arg = c.dir + (target().windows ? "\\" : "/") + c.name;
+    }
+    write_file(path(c.dir) / c.name, kGame);
+    Outcome r = run({arg}, {.environment = {{"LC_ALL", c.locale}}});
+    EXPECT_EQ(r.status, 0) << arg;
+    EXPECT_EQ(r.output, "") << arg;
+    EXPECT_EQ(read_file(path(c.output_name)), kGameDat) << arg;
+  }
+}
+
+// Messages to a pipe keep the bytes they always had: on Windows the ANSI
+// code page, where a character it lacks becomes "?", never a look-alike
+// that would name another file ("g" for "ğ").
+TEST_F(EndToEndTest, MessagesNameFilesOutsideTheCodePage) {
+  const std::string e_acute = "\xc3\xa9", g_breve = "\xc4\x9f";
+  const std::string dir = "\xd0\xb4\xd0\xb8\xd1\x80";  // дир
+  std::string missing = "missing-" + e_acute + g_breve + "-" + dir + ".pat";
+  Outcome r = run({missing}, {.environment = {{"LC_ALL", kWestern}}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, target().windows ? "Error opening missing-\xe9?-???.pat\r\n"
+                                       : "Error opening " + missing + "\n");
+
+  write_file(path(dir + ".dat"), kGame);
+  r = run({dir + ".dat"}, {.environment = {{"LC_ALL", kWestern}}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, target().windows
+                          ? "Error creating cheat file: ???.dat is the input file\r\n"
+                          : "Error creating cheat file: " + dir + ".dat is the input file\n");
+  EXPECT_EQ(read_file(path(dir + ".dat")), kGame);
 }
 
 TEST_F(EndToEndTest, WindowsConsoleMessagesEndInCrLf) {
