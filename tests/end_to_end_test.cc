@@ -100,6 +100,16 @@ TEST_F(EndToEndTest, AcceptsPathsOfAnyLength) {
   }
 }
 
+// A file name has at most 255 bytes on Linux and 255 UTF-16 units on
+// Windows, ".dat" included, so a longer base name is cut to fit.
+TEST_F(EndToEndTest, ALongBaseNameIsCutToFitAFileName) {
+  write_file(path(std::string(252, 'n')), kGame);
+  Outcome r = run({std::string(252, 'n')});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(path(std::string(251, 'n') + ".dat")), kGameDat);
+}
+
 TEST_F(EndToEndTest, RefusesAnInputItCannotOpen) {
   fs::create_directory(path("dir.pat"));
   // "*.pat" would name dir.pat if the program expanded wildcards itself.
