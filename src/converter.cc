@@ -48,7 +48,7 @@ int run(int argc, char** argv, Host& host) {
     host.print(std::string("Error opening ") + input_path + "\n");
     return 1;
   }
-  // Creating the output empties it, so it must not be the input itself.
+  // Writing the output replaces it, so it must not be the input itself.
   std::string output_name = derive_output_name(input_path);
   if (host.is_input(output_name.c_str())) {
     host.close_input();
@@ -64,11 +64,12 @@ int run(int argc, char** argv, Host& host) {
 
   ConvertResult result = convert(*input, *output);
   host.close_input();
-  bool closed = output->close();
-  if (result == ConvertResult::kDone && closed) return 0;
+  // The output is put in place only once all of it is written and closed:
+  // after any failure the previous output is as it was, and no partial one
+  // is left.
+  if (result == ConvertResult::kDone && output->close() && host.commit_output()) return 0;
 
-  // Never leave a partial cheat file behind.
-  host.remove_output(output_name.c_str());
+  host.discard_output();
   if (result == ConvertResult::kReadFailed) {
     host.print(std::string("Error reading ") + input_path + "\n");
   } else {

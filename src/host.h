@@ -20,10 +20,17 @@ class Host {
   virtual bool is_input(const char* path) const = 0;
   virtual void close_input() = 0;
 
-  // Creates or empties the output; null when that fails. The sink stays
-  // valid until the host goes; its close() closes the file.
+  // Starts the output; null when it can't be created or may not be
+  // written. The sink stays valid until the host goes; its close() closes
+  // the file. Until commit_output() an existing output keeps its bytes
+  // (unless it is a device, or the directory takes no new file, where the
+  // output is written in place).
   virtual ByteSink* create_output(const char* path) = 0;
-  virtual void remove_output(const char* path) = 0;
+  // Puts the closed output in place under its name; false when that fails.
+  virtual bool commit_output() = 0;
+  // Drops the output after a failure: whatever was written goes, and an
+  // output that was not written in place keeps its previous bytes.
+  virtual void discard_output() = 0;
 
   virtual void print(std::string_view message) = 0;
 };

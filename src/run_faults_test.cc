@@ -1,6 +1,6 @@
 // Fails every I/O operation of a conversion in turn, through a host whose
 // files live in memory, and checks that each failure is reported and
-// cleaned up.
+// leaves the files as they were: a previous output whole, no new file.
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,20 @@
 
 namespace {
 
-// Which operation of a run fails: the nth read or write (counting from 1;
-// 0 for none) or the close of the output.
+// Which operation of a run fails: the creation of the output, the nth read
+// or write (counting from 1; 0 for none), the close of the output or
+// putting it in place.
 struct Faults {
+  bool create = false;
   int read = 0;
   int write = 0;
   bool close = false;
+  bool commit = false;
 };
 
 // A file system in memory that counts the reads and writes of a run and
-// fails the ones it is told to.
+// fails the ones it is told to. The output is written under a temporary
+// name and renamed over the output name when committed.
 class FaultyHost : public Host, ByteSource, ByteSink {
  public:
   // Short reads, so that the input takes several.
@@ -44,11 +48,19 @@ class FaultyHost : public Host, ByteSource, ByteSink {
   bool is_input(const char* path) const override { return path == input_path_; }
   void close_input() override { input_.reset(); }
   ByteSink* create_output(const char* path) override {
-    output_ = &files[path];
-    output_->clear();
+    if (faults_.create) return nullptr;
+    output_path_ = path;
+    temporary_path_ = "." + output_path_ + ".new";
+    output_ = &files[temporary_path_];
     return this;
   }
-  void remove_output(const char* path) override { files.erase(path); }
+  bool commit_output() override {
+    if (faults_.commit) return false;
+    files[output_path_] = std::move(files.at(temporary_path_));
+    files.erase(temporary_path_);
+    return true;
+  }
+  void discard_output() override { files.erase(temporary_path_); }
   void print(std::string_view message) override { messages += message; }
 
   std::ptrdiff_t read(char* buffer, std::size_t size) override {
@@ -69,6 +81,8 @@ class FaultyHost : public Host, ByteSource, ByteSink {
   Faults faults_;
   std::optional<MemorySource> input_;
   std::string input_path_;
+  std::string output_path_;
+  std::string temporary_path_;
   std::string* output_ = nullptr;
 };
 
@@ -94,9 +108,12 @@ struct Outcome {
   FaultyHost host;
 };
 
-Outcome convert_with(const std::string& input, Faults faults) {
+using Files = std::map<std::string, std::string>;
+
+// A run on `files`, which hold the input.
+Outcome convert_with(const Files& files, Faults faults) {
   Outcome outcome{0, FaultyHost(faults)};
-  outcome.host.files[kInputPath] = input;
+  outcome.host.files = files;
   std::string arg0 = "chtconv", arg1 = kInputPath;
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
   outcome.status = run(2, argv, outcome.host);
@@ -107,36 +124,49 @@ class RunFaultsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     input_ = new std::string(multi_record_input());
-    Outcome clean = convert_with(*input_, {});
+    Outcome clean = convert_with({{kInputPath, *input_}}, {});
     ASSERT_EQ(clean.status, 0);
     ASSERT_EQ(clean.host.messages, "");
     MemorySource source(*input_);
     MemorySink expected;
     ASSERT_EQ(convert(source, expected), ConvertResult::kDone);
     ASSERT_EQ(clean.host.files[kOutputPath], expected.bytes());
+    expected_ = new std::string(expected.bytes());
     reads_ = clean.host.reads;
     writes_ = clean.host.writes;
     // The loops below mean something only when the run takes several of each.
     ASSERT_GT(reads_, 3);
     ASSERT_GT(writes_, 3);
   }
-  static void TearDownTestSuite() { delete input_; }
+  static void TearDownTestSuite() {
+    delete input_;
+    delete expected_;
+  }
 
-  // A failed run: status 1, the message, no output left, the input as it was.
-  static void expect_failure(const Outcome& outcome, const std::string& message) {
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.host.messages, message);
-    EXPECT_EQ(outcome.host.files.count(kOutputPath), 0u);
-    ASSERT_EQ(outcome.host.files.count(kInputPath), 1u);
-    EXPECT_TRUE(outcome.host.files.at(kInputPath) == *input_);
+  // Runs with `faults`, once without an output and once with a previous
+  // one, and expects status 1, the message and the files as they were
+  // before the run: no partial output, the previous one whole, no other
+  // file.
+  static void expect_failure(Faults faults, const std::string& message) {
+    const Files before[] = {{{kInputPath, *input_}},
+                            {{kInputPath, *input_}, {kOutputPath, "previous cheat file"}}};
+    for (const Files& files : before) {
+      SCOPED_TRACE(files.size() == 1 ? "no previous output" : "a previous output");
+      Outcome outcome = convert_with(files, faults);
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.host.messages, message);
+      EXPECT_TRUE(outcome.host.files == files);
+    }
   }
 
   static std::string* input_;
+  static std::string* expected_;
   static int reads_;
   static int writes_;
 };
 
 std::string* RunFaultsTest::input_ = nullptr;
+std::string* RunFaultsTest::expected_ = nullptr;
 int RunFaultsTest::reads_ = 0;
 int RunFaultsTest::writes_ = 0;
 
@@ -144,7 +174,7 @@ int RunFaultsTest::writes_ = 0;
 TEST_F(RunFaultsTest, EveryFailedWriteIsReported) {
   for (int n = 1; n <= writes_; ++n) {
     SCOPED_TRACE(testing::Message() << "write " << n << " of " << writes_);
-    expect_failure(convert_with(*input_, {.write = n}), "Error writing cheat file\n");
+    expect_failure({.write = n}, "Error writing cheat file\n");
   }
 }
 
@@ -152,14 +182,22 @@ TEST_F(RunFaultsTest, EveryFailedWriteIsReported) {
 TEST_F(RunFaultsTest, EveryFailedReadIsReported) {
   for (int n = 1; n <= reads_; ++n) {
     SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads_);
-    expect_failure(convert_with(*input_, {.read = n}), "Error reading " + kInputPath + "\n");
+    expect_failure({.read = n}, "Error reading " + kInputPath + "\n");
   }
 }
 
-TEST_F(RunFaultsTest, AFailedCloseIsReported) {
-  expect_failure(convert_with(*input_, {.close = true}), "Error writing cheat file\n");
-  expect_failure(convert_with(*input_, {.write = writes_, .close = true}),
-                 "Error writing cheat file\n");
+TEST_F(RunFaultsTest, AFailedCreateCloseOrCommitIsReported) {
+  expect_failure({.create = true}, "Error creating cheat file\n");
+  expect_failure({.close = true}, "Error writing cheat file\n");
+  expect_failure({.write = writes_, .close = true}, "Error writing cheat file\n");
+  expect_failure({.commit = true}, "Error writing cheat file\n");
+}
+
+TEST_F(RunFaultsTest, ASuccessfulRunReplacesThePreviousOutput) {
+  Outcome outcome = convert_with({{kInputPath, *input_}, {kOutputPath, "previous"}}, {});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.host.files.size(), 2u);
+  EXPECT_TRUE(outcome.host.files[kOutputPath] == *expected_);
 }
 
 }  // namespace

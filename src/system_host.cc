@@ -14,7 +14,9 @@ ByteSink* SystemHost::create_output(const char* path) {
   return output_.create(path) ? &output_ : nullptr;
 }
 
-void SystemHost::remove_output(const char* path) { remove_file(path); }
+bool SystemHost::commit_output() { return output_.commit(); }
+
+void SystemHost::discard_output() { output_.discard(); }
 
 // A message that cannot be written is dropped: there is nowhere else to
 // report it, and every message comes with exit status 1, which still tells

@@ -12,7 +12,8 @@ class SystemHost : public Host {
   bool is_input(const char* path) const override;
   void close_input() override;
   ByteSink* create_output(const char* path) override;
-  void remove_output(const char* path) override;
+  bool commit_output() override;
+  void discard_output() override;
   void print(std::string_view message) override;
 
  private:

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "text/byte_stream.h"
 
@@ -34,22 +35,43 @@ class InputFile : public ByteSource {
   std::intptr_t handle_ = -1;
 };
 
-// A file created, or emptied, for writing.
+// The cheat file being written. An output that is a regular file, or that
+// does not exist yet, is written under another name beside it (in the
+// directory of the file a symbolic link points to) and put in place in one
+// step by commit(), so that until then an existing file keeps its bytes. Its
+// permission bits, and owner and group where allowed, carry over; a new file
+// gets the mode the umask gives. Anything else (a device, a FIFO), and a
+// writable file in a directory that takes no new files, is written in place.
 class OutputFile : public ByteSink {
  public:
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() override { close(); }
+  ~OutputFile() override { discard(); }
 
+  // False when the output can't be created, or exists and may not be
+  // written.
   bool create(const char* path);
   bool write(const char* data, std::size_t size) override;
+  // Closes the file once all of it is written; it is not in place yet.
   bool close() override;
+  // Puts the closed file in place under the output name.
+  bool commit();
+  // Drops what was written: a file written beside the output is removed and
+  // the output keeps its bytes; one written in place is removed.
+  void discard();
 
  private:
-  std::intptr_t handle_ = -1;
-};
+  // How the file is written: under no name yet (Linux's O_TMPFILE), under a
+  // temporary name, or in place.
+  enum class Kind { kNone, kUnnamed, kNamed, kInPlace };
 
-bool remove_file(const char* path);
+  std::intptr_t handle_ = -1;
+  Kind kind_ = Kind::kNone;
+  std::string path_;       // the output name as given
+  std::string target_;     // the file replaced: the output, or where its links lead
+  std::string temporary_;  // the name of the file written beside it, while it has one
+  bool done_ = true;       // committed or discarded, or never created
+};
 
 #endif  // CHTCONV_PLATFORM_FILE_H_
