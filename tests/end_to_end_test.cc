@@ -4,15 +4,18 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program_test.h"
 
@@ -48,11 +51,118 @@ TEST_F(EndToEndTest, ConvertsSilentlyIntoTheCurrentDirectory) {
   EXPECT_FALSE(exists("cheats/game.dat"));
 }
 
-TEST_F(EndToEndTest, OverwritesAnExistingOutput) {
+using Names = std::vector<std::string>;
+
+// The ways the program writes a new output beside the old one: by default
+// (on Linux a file without a name, O_TMPFILE) and, as on a file system
+// without O_TMPFILE, under a temporary name.
+struct TemporaryKind {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+std::vector<TemporaryKind> temporary_kinds() {
+  std::vector<TemporaryKind> kinds = {{"default", {}}};
+  if (!target().windows) {
+    kinds.push_back({"named temporary",
+                     {{"LD_PRELOAD", CHTCONV_WITHOUT_TMPFILE},
+                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+  }
+  return kinds;
+}
+
+TEST_F(EndToEndTest, ReplacesAnExistingOutput) {
   write_file(path("game.pat"), kGame);
-  write_file(path("game.dat"), std::string(10000, 'o'));
-  EXPECT_EQ(run({"game.pat"}).status, 0);
-  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    write_file(path("game.dat"), std::string(10000, 'o'));
+    EXPECT_EQ(run({"game.pat"}, {.environment = kind.environment}).status, 0);
+    EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+  }
+}
+
+TEST_F(EndToEndTest, ReplacingKeepsPermissionBitsOwnerAndGroup) {
+  if (target().windows) GTEST_SKIP() << "POSIX permission bits";
+  write_file(path("game.pat"), kGame);
+  const mode_t kUmask = 027;
+  mode_t saved_umask = umask(kUmask);  // the program inherits it
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    for (mode_t mode : {0600, 0640, 0604, 0755, 02755}) {
+      SCOPED_TRACE(testing::Message() << std::oct << mode);
+      write_file(path("game.dat"), "old");
+      // Root may give the file away; the new one must keep its owner. (Set
+      // before the mode: a change of owner clears the set-group-ID bit.)
+      bool given_away = geteuid() == 0 && chown(path("game.dat").c_str(), 65534, 65534) == 0;
+      ASSERT_EQ(chmod(path("game.dat").c_str(), mode), 0);
+      EXPECT_EQ(run({"game.pat"}, {.environment = kind.environment}).status, 0);
+      EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+      struct stat info;
+      ASSERT_EQ(stat(path("game.dat").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, mode);
+      if (given_away) {
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+      }
+    }
+    // A new output gets the mode of the umask.
+    fs::remove(path("game.dat"));
+    EXPECT_EQ(run({"game.pat"}, {.environment = kind.environment}).status, 0);
+    struct stat info;
+    ASSERT_EQ(stat(path("game.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~kUmask);
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+  }
+  umask(saved_umask);
+}
+
+// The link stays; the file it leads to (through a link relative to its own
+// directory) is replaced in that directory.
+TEST_F(EndToEndTest, ASymlinkedOutputStaysALinkAndItsTargetIsReplaced) {
+  if (target().windows) GTEST_SKIP() << "POSIX symbolic links";
+  write_file(path("game.pat"), kGame);
+  fs::create_directory(path("store"));
+  fs::create_symlink("real.dat", path("store/alias.dat"));
+  fs::create_symlink("store/alias.dat", path("game.dat"));
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    write_file(path("store/real.dat"), "old");
+    EXPECT_EQ(run({"game.pat"}, {.environment = kind.environment}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("game.dat")));
+    EXPECT_EQ(fs::read_symlink(path("game.dat")), "store/alias.dat");
+    EXPECT_TRUE(fs::is_symlink(path("store/alias.dat")));
+    EXPECT_EQ(read_file(path("store/real.dat")), kGameDat);
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat", "store"}));
+    EXPECT_EQ(listing("store"), (Names{"alias.dat", "real.dat"}));
+  }
+}
+
+// Nothing is created beside a device or a FIFO, and nothing renamed over it.
+TEST_F(EndToEndTest, ADeviceOrAFifoIsWrittenInPlace) {
+  if (target().windows) GTEST_SKIP() << "POSIX devices";
+  write_file(path("game.pat"), kGame);
+  fs::create_symlink("/dev/null", path("game.dat"));
+  Outcome r = run({"game.pat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(fs::read_symlink(path("game.dat")), "/dev/null");
+  EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+
+  write_file(path("fifo.pat"), kGame);
+  fs::path fifo = path("fifo.dat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = read_file(fifo); });
+  r = run({"fifo.pat"});
+  // Should the program not have opened the FIFO, this lets the reader end.
+  int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) close(unblock);
+  reader.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(received, kGameDat);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(listing(), (Names{"fifo.dat", "fifo.pat", "game.dat", "game.pat"}));
 }
 
 TEST_F(EndToEndTest, AnInputWithoutEntriesGivesAnEmptyFile) {
@@ -178,21 +288,97 @@ TEST_F(EndToEndTest, AFailedWriteToAFullDeviceIsReportedAndLeavesNoFile) {
   EXPECT_FALSE(exists("game.dat"));
 }
 
-TEST_F(EndToEndTest, AWritePastTheFileSizeLimitIsReportedAndLeavesNoFile) {
+// A failed run leaves no new file and a previous output as it was.
+TEST_F(EndToEndTest, AWritePastTheFileSizeLimitIsReportedAndLeavesTheFilesAsTheyWere) {
   write_file(path("game.pat"), many_records(100000));
-  Outcome r = run({"game.pat"}, {.file_size_limit = 100000});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, message("Error writing cheat file\n"));
-  EXPECT_FALSE(exists("game.dat"));
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    for (bool previous : {false, true}) {
+      if (previous) write_file(path("game.dat"), "previous");
+      Outcome r = run({"game.pat"}, {.file_size_limit = 100000, .environment = kind.environment});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.output, message("Error writing cheat file\n"));
+      if (previous) {
+        EXPECT_EQ(read_file(path("game.dat")), "previous");
+        EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+      } else {
+        EXPECT_EQ(listing(), (Names{"game.pat"}));
+      }
+    }
+    fs::remove(path("game.dat"));
+  }
 }
 
-TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesNoFile) {
+TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesTheFilesAsTheyWere) {
   // Opening this process's memory works; reading from address 0 fails.
   // Under wine the Windows program opens it as Z:\proc\self\mem.
-  Outcome r = run({"/proc/self/mem"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
-  EXPECT_FALSE(exists("mem.dat"));
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    for (bool previous : {false, true}) {
+      if (previous) write_file(path("mem.dat"), "previous");
+      Outcome r = run({"/proc/self/mem"}, {.environment = kind.environment});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
+      if (previous) {
+        EXPECT_EQ(read_file(path("mem.dat")), "previous");
+        EXPECT_EQ(listing(), (Names{"mem.dat"}));
+      } else {
+        EXPECT_EQ(listing(), Names{});
+      }
+    }
+    fs::remove(path("mem.dat"));
+  }
+}
+
+// Signals at moments spread over the conversion of a large input: every run
+// ends by the signal or succeeds, and leaves the previous output or the
+// complete new one, and no other file. A named temporary can't outlive a
+// signal the program can catch; after SIGKILL only the unnamed one is sure
+// to be gone.
+TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) {
+  if (target().windows) GTEST_SKIP() << "POSIX signals";
+  write_file(path("game.pat"), many_records(400000));
+  const std::string previous = "previous cheat file\r\n";
+  write_file(path("game.dat"), previous);
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(run({"game.pat"}).status, 0);
+  auto whole_run = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::string complete = read_file(path("game.dat"));
+
+  constexpr int kMoments = 6;
+  int runs = 0, ended_by_signal = 0, left_previous = 0, left_temporary = 0;
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+      for (int moment = 0; moment < kMoments; ++moment) {
+        SCOPED_TRACE(testing::Message() << kind.name << ", signal " << signal_number << " after "
+                                        << moment << "/" << kMoments - 1 << " of "
+                                        << whole_run.count() << " us");
+        write_file(path("game.dat"), previous);
+        Outcome r = run({"game.pat"}, {.environment = kind.environment,
+                                       .signal = signal_number,
+                                       .signal_after = whole_run * moment / (kMoments - 1)});
+        ++runs;
+        std::string left = read_file(path("game.dat"));
+        EXPECT_TRUE(left == previous || left == complete) << left.size() << " bytes";
+        EXPECT_TRUE(r.status == -signal_number || (r.status == 0 && left == complete))
+            << "status " << r.status;
+        ended_by_signal += r.status == -signal_number;
+        left_previous += left == previous;
+        Names names = listing();
+        if (signal_number == SIGKILL && kind.environment.size() != 0 && names.size() == 3 &&
+            names[0].starts_with(".game.dat.chtconv-")) {
+          ++left_temporary;
+          fs::remove(path(names[0]));
+          names.erase(names.begin());
+        }
+        EXPECT_EQ(names, (Names{"game.dat", "game.pat"}));
+      }
+    }
+  }
+  std::printf("%d runs: %d ended by the signal, %d left the previous output, %d named "
+              "temporaries left by SIGKILL\n",
+              runs, ended_by_signal, left_previous, left_temporary);
 }
 
 // The input's name is removed once the program has it open: the open file
@@ -244,6 +430,48 @@ TEST_F(EndToEndTest, AnUnreadableInputIsRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error opening secret.pat\n"));
   EXPECT_FALSE(exists("secret.dat"));
+}
+
+// Replacing by rename needs only the directory's permission: the output's
+// own is checked first.
+TEST_F(EndToEndTest, AReadOnlyOutputIsRefused) {
+  write_file(path("game.pat"), kGame);
+  write_file(path("game.dat"), "old");
+  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(path("game.dat"), fs::perms::owner_read | fs::perms::group_read |
+                                        fs::perms::others_read);
+  // Root may write any file, so on Linux an ordinary user runs it; under
+  // wine the file's lack of write permission is the read-only attribute.
+  Outcome r = run({"game.pat"}, {.unprivileged = !target().windows});
+  if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, message("Error creating cheat file\n"));
+  EXPECT_EQ(read_file(path("game.dat")), "old");
+  EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+}
+
+// Where no new file may be made but the output may be written, it is
+// written in place, as a program that does not replace its output would.
+TEST_F(EndToEndTest, AWritableOutputInADirectoryWithoutWritePermissionIsWrittenInPlace) {
+  if (target().windows) GTEST_SKIP() << "wine runs only as the owner of its prefix";
+  write_file(path("game.pat"), kGame);
+  write_file(path("game.dat"), "old");
+  fs::permissions(path("game.dat"), fs::perms::all & ~(fs::perms::owner_exec |
+                                                       fs::perms::group_exec |
+                                                       fs::perms::others_exec));
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  struct stat before;
+  ASSERT_EQ(stat(path("game.dat").c_str(), &before), 0);
+  Outcome r = run({"game.pat"}, {.unprivileged = true});
+  if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+  struct stat after;
+  ASSERT_EQ(stat(path("game.dat").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
 }
 
 TEST_F(EndToEndTest, AnOutputDirectoryWithoutWritePermissionIsReported) {

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +75,15 @@ bool ProgramTest::exists(const fs::path& name) const {
   return fs::symlink_status(path(name)).type() != fs::file_type::not_found;
 }
 
+std::vector<std::string> ProgramTest::listing(const fs::path& name) const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path(name))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string ProgramTest::windows_dir() const {
   std::string result = "Z:" + dir_.string();
   for (char& c : result) {
@@ -99,6 +110,12 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
     close(out[0]);
     close(out[1]);
     if (chdir(dir_.c_str()) != 0) _exit(127);
+    // The program starts with the usual signal actions, whatever the test
+    // runner was started with.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
     if (options.file_size_limit != RLIM_INFINITY) {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{options.file_size_limit, options.file_size_limit};
@@ -123,6 +140,10 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
     _exit(127);
   }
   close(out[1]);
+  if (options.signal != 0) {
+    std::this_thread::sleep_for(options.signal_after);
+    kill(pid, options.signal);
+  }
   Outcome result;
   char buffer[4096];
   ssize_t count;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ struct RunOptions {
   bool unprivileged = false;
   // Environment variables set for the process, as name and value.
   std::vector<std::pair<std::string, std::string>> environment = {};
+  // A signal sent to the process this long after it started (0: none).
+  int signal = 0;
+  std::chrono::microseconds signal_after{0};
 };
 
 class ProgramTest : public testing::Test {
@@ -60,6 +64,8 @@ class ProgramTest : public testing::Test {
 
   std::filesystem::path path(const std::filesystem::path& name) const { return dir_ / name; }
   bool exists(const std::filesystem::path& name) const;
+  // The names in a directory of the scratch directory, sorted.
+  std::vector<std::string> listing(const std::filesystem::path& name = ".") const;
   // The scratch directory as a Windows path: wine maps drive Z: to "/".
   std::string windows_dir() const;
 

@@ -37,8 +37,9 @@ static_assert(std::atomic<const char*>::is_always_lock_free,
 
 extern "C" void remove_temporary_and_end(int signal_number) {
   if (const char* name = pending_temporary.load()) unlink(name);
-  // SA_RESETHAND put back the default action: raised again, the signal ends
-  // the process as if no handler had been there, so the caller sees it.
+  // Raised again with the default action, the signal ends the process once
+  // the handler returns, so the caller sees it as the cause.
+  signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
@@ -57,7 +58,6 @@ void install_signal_handlers() {
     action.sa_handler = remove_temporary_and_end;
     sigemptyset(&action.sa_mask);
     for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    action.sa_flags = SA_RESETHAND;
     sigaction(signal_number, &action, nullptr);
   }
 }
