@@ -336,7 +336,6 @@ TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesTheFilesAsTheyWere) {
 // signal the program can catch; after SIGKILL only the unnamed one is sure
 // to be gone.
 TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) {
-  if (target().windows) GTEST_SKIP() << "POSIX signals";
   write_file(path("game.pat"), many_records(400000));
   const std::string previous = "previous cheat file\r\n";
   write_file(path("game.dat"), previous);
@@ -361,8 +360,12 @@ TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) 
         ++runs;
         std::string left = read_file(path("game.dat"));
         EXPECT_TRUE(left == previous || left == complete) << left.size() << " bytes";
-        EXPECT_TRUE(r.status == -signal_number || (r.status == 0 && left == complete))
-            << "status " << r.status;
+        // Wine ends a Windows program on SIGINT (as on Ctrl-C) with status
+        // 0, any program alike; only the files tell there.
+        if (!target().windows) {
+          EXPECT_TRUE(r.status == -signal_number || (r.status == 0 && left == complete))
+              << "status " << r.status;
+        }
         ended_by_signal += r.status == -signal_number;
         left_previous += left == previous;
         Names names = listing();
@@ -430,6 +433,31 @@ TEST_F(EndToEndTest, AnUnreadableInputIsRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error opening secret.pat\n"));
   EXPECT_FALSE(exists("secret.dat"));
+}
+
+// The program is ended while it writes its temporary file: the file goes
+// with it. On Windows the system deletes it with the process's handles,
+// however the process ends (once it is marked to be deleted, a moment after
+// it is made: hence the wait); the POSIX program removes a named one on the
+// signals it can catch.
+TEST_F(EndToEndTest, AProgramEndedWhileWritingLeavesNoTemporaryFile) {
+  write_file(path("game.pat"), many_records(400000));
+  TemporaryKind named = temporary_kinds().back();
+  std::vector<int> signals = {SIGTERM, SIGINT, SIGHUP};
+  if (target().windows) signals = {SIGKILL, SIGTERM, SIGINT};
+  for (int signal_number : signals) {
+    SCOPED_TRACE(testing::Message() << "signal " << signal_number);
+    write_file(path("game.dat"), "previous");
+    Outcome r = run({"game.pat"}, {.environment = named.environment,
+                                   .signal = signal_number,
+                                   .signal_after = std::chrono::milliseconds(10),
+                                   .signal_once_named = ".game.dat.chtconv-"});
+    if (!target().windows) {
+      EXPECT_EQ(r.status, -signal_number);
+    }
+    EXPECT_EQ(read_file(path("game.dat")), "previous");
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+  }
 }
 
 // Replacing by rename needs only the directory's permission: the output's

@@ -141,6 +141,17 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
   }
   close(out[1]);
   if (options.signal != 0) {
+    auto named = [&] {
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename().string().starts_with(options.signal_once_named)) return true;
+      }
+      return false;
+    };
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!options.signal_once_named.empty() && !named() &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     std::this_thread::sleep_for(options.signal_after);
     kill(pid, options.signal);
   }

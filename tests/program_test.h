@@ -50,9 +50,12 @@ struct RunOptions {
   bool unprivileged = false;
   // Environment variables set for the process, as name and value.
   std::vector<std::pair<std::string, std::string>> environment = {};
-  // A signal sent to the process this long after it started (0: none).
+  // A signal sent to the process (0: none) this long after it started, or
+  // after a file whose name starts with `signal_once_named` has appeared in
+  // the scratch directory (waiting at most ten seconds for it).
   int signal = 0;
   std::chrono::microseconds signal_after{0};
+  std::string signal_once_named = "";
 };
 
 class ProgramTest : public testing::Test {

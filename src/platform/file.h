@@ -62,9 +62,11 @@ class OutputFile : public ByteSink {
   void discard();
 
  private:
-  // How the file is written: under no name yet (Linux's O_TMPFILE), under a
-  // temporary name, or in place.
-  enum class Kind { kNone, kUnnamed, kNamed, kInPlace };
+  // How the file is written: beside the output, as a file the system
+  // removes should the process end first (Linux's O_TMPFILE, a file to be
+  // deleted on close on Windows), or under a temporary name that the program
+  // removes; or in place.
+  enum class Kind { kNone, kSelfRemoving, kNamed, kInPlace };
 
   std::intptr_t handle_ = -1;
   Kind kind_ = Kind::kNone;

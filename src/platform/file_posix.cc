@@ -299,7 +299,7 @@ bool OutputFile::create(const char* path) {
     if (fd >= 0) {
       if (existing >= 0) ::close(existing);
       handle_ = fd;
-      kind_ = temporary_.empty() ? Kind::kUnnamed : Kind::kNamed;
+      kind_ = temporary_.empty() ? Kind::kSelfRemoving : Kind::kNamed;
       done_ = false;
       return true;
     }
@@ -332,8 +332,9 @@ bool OutputFile::write(const char* data, std::size_t size) {
 }
 
 bool OutputFile::close() {
-  // An unnamed file stays open: commit() names it through its descriptor.
-  if (handle_ < 0 || kind_ == Kind::kUnnamed) return true;
+  // A file without a name stays open: commit() names it through its
+  // descriptor.
+  if (handle_ < 0 || kind_ == Kind::kSelfRemoving) return true;
   int result = ::close(fd_of(handle_));
   handle_ = -1;
   return result == 0;
@@ -349,7 +350,7 @@ bool OutputFile::commit() {
   // for the moment between link and rename, and the handler never races
   // the rename.
   SignalsHeld held;
-  if (kind_ == Kind::kUnnamed) {
+  if (kind_ == Kind::kSelfRemoving) {
     if (!name_unnamed(fd_of(handle_), target_, temporary_)) return false;
     kind_ = Kind::kNamed;
     int result = ::close(fd_of(handle_));
