@@ -209,13 +209,22 @@ bool OutputFile::create(const char* path) {
       (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return false;
   }
-  HANDLE existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (existing == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  // Asking for the right to delete it too tells whether a rename may
+  // replace it: not while another program has it open without sharing
+  // that. Then it is written in place, as before.
+  bool may_replace = true;
+  HANDLE existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    may_replace = false;
+    existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) return false;
+  }
   // Only a file on disk is replaced, and never a link; a device such as NUL
   // is written as it is.
   bool replace = existing == INVALID_HANDLE_VALUE ||
-                 (GetFileType(existing) == FILE_TYPE_DISK &&
+                 (may_replace && GetFileType(existing) == FILE_TYPE_DISK &&
                   attributes != INVALID_FILE_ATTRIBUTES &&
                   (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
   if (replace) {
@@ -232,8 +241,8 @@ bool OutputFile::create(const char* path) {
   // In place, as before: also where the directory takes no new file but
   // the output may be written.
   if (existing == INVALID_HANDLE_VALUE) {
-    existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing == INVALID_HANDLE_VALUE) return false;
   } else if (GetFileType(existing) == FILE_TYPE_DISK && !SetEndOfFile(existing)) {
     CloseHandle(existing);
