@@ -89,7 +89,7 @@ TEST_F(EndToEndTest, ReplacingKeepsPermissionBitsOwnerAndGroup) {
   mode_t saved_umask = umask(kUmask);  // the program inherits it
   for (const TemporaryKind& kind : temporary_kinds()) {
     SCOPED_TRACE(kind.name);
-    for (mode_t mode : {0600, 0640, 0604, 0755, 02755}) {
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0755}, mode_t{02755}}) {
       SCOPED_TRACE(testing::Message() << std::oct << mode);
       write_file(path("game.dat"), "old");
       // Root may give the file away; the new one must keep its owner. (Set
