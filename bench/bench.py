@@ -6,7 +6,8 @@ alternate between the commands; the medians over all rounds are compared.
 Two tables: runs that write new files (the outputs of the run before are
 removed first, outside the timing), and runs that replace the files of the
 run before. Replacing a file makes the file system free the old one and,
-on ext4, start writing the new one out at close: costs of the file system,
+on ext4, start writing the new one out (at close, or at the rename over
+the old one): costs of the file system,
 not of the program, that grow with what is written. Note that cat copies
 inside the kernel (copy_file_range), while a converter must bring every
 byte through its own memory.
