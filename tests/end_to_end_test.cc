@@ -478,28 +478,37 @@ TEST_F(EndToEndTest, AReadOnlyOutputIsRefused) {
   EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
 }
 
-// Where no new file may be made but the output may be written, it is
-// written in place, as a program that does not replace its output would.
-TEST_F(EndToEndTest, AWritableOutputInADirectoryWithoutWritePermissionIsWrittenInPlace) {
+// Where the output may be written but not renamed over (a directory that
+// takes no new files; a sticky directory such as /tmp, where the file is
+// someone else's), it is written in place, as a program that does not
+// replace its output would.
+TEST_F(EndToEndTest, AWritableOutputThatMayNotBeRenamedOverIsWrittenInPlace) {
   if (target().windows) GTEST_SKIP() << "wine runs only as the owner of its prefix";
-  write_file(path("game.pat"), kGame);
-  write_file(path("game.dat"), "old");
-  fs::permissions(path("game.dat"), fs::perms::all & ~(fs::perms::owner_exec |
-                                                       fs::perms::group_exec |
-                                                       fs::perms::others_exec));
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-  struct stat before;
-  ASSERT_EQ(stat(path("game.dat").c_str(), &before), 0);
-  Outcome r = run({"game.pat"}, {.unprivileged = true});
-  if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "");
-  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
-  struct stat after;
-  ASSERT_EQ(stat(path("game.dat").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+  const fs::perms kReadOnlyDirectory = fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec;
+  const fs::perms kStickyDirectory = fs::perms::all | fs::perms::sticky_bit;
+  for (fs::perms directory : {kReadOnlyDirectory, kStickyDirectory}) {
+    SCOPED_TRACE(directory == kStickyDirectory ? "sticky" : "read-only");
+    fs::permissions(dir_, fs::perms::owner_all);
+    write_file(path("game.pat"), kGame);
+    write_file(path("game.dat"), "old");
+    fs::permissions(path("game.dat"), fs::perms::all & ~(fs::perms::owner_exec |
+                                                         fs::perms::group_exec |
+                                                         fs::perms::others_exec));
+    fs::permissions(dir_, directory);
+    struct stat before;
+    ASSERT_EQ(stat(path("game.dat").c_str(), &before), 0);
+    Outcome r = run({"game.pat"}, {.unprivileged = true});
+    if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+    struct stat after;
+    ASSERT_EQ(stat(path("game.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+  }
 }
 
 TEST_F(EndToEndTest, AnOutputDirectoryWithoutWritePermissionIsReported) {

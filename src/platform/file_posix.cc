@@ -144,6 +144,17 @@ bool take_attributes(int fd, const struct stat& existing) {
   return fchmod(fd, existing.st_mode & 07777) == 0;
 }
 
+// In a sticky directory (/tmp) only the owner of a file, of the directory
+// or root may rename over it; anyone else writes it in place.
+bool may_rename_over(const std::string& target, const struct stat& existing) {
+  std::string directory = directory_of(target);
+  struct stat info;
+  if (stat(directory.empty() ? "." : directory.c_str(), &info) != 0) return false;
+  uid_t user = geteuid();
+  return (info.st_mode & S_ISVTX) == 0 || user == 0 || user == existing.st_uid ||
+         user == info.st_uid;
+}
+
 std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 #ifdef O_TMPFILE
@@ -292,7 +303,7 @@ bool OutputFile::create(const char* path) {
   if (existing >= 0 && S_ISREG(info.st_mode)) {
     struct stat found;
     replace = stat(target_.c_str(), &found) == 0 && found.st_dev == info.st_dev &&
-              found.st_ino == info.st_ino;
+              found.st_ino == info.st_ino && may_rename_over(target_, info);
   }
   if (replace) {
     int fd = create_beside(target_, existing >= 0 ? &info : nullptr, temporary_);
