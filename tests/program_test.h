@@ -69,6 +69,11 @@ class ProgramTest : public testing::Test {
   bool exists(const std::filesystem::path& name) const;
   // The names in a directory of the scratch directory, sorted.
   std::vector<std::string> listing(const std::filesystem::path& name = ".") const;
+  // The same once the files that a Windows program left to be deleted on
+  // close are gone: the system deletes them when it closes the handles of
+  // the ended process, which under wine the wine server does a moment
+  // later. Waits at most two seconds for names that start with `prefix`.
+  std::vector<std::string> listing_without(std::string_view prefix) const;
   // The scratch directory as a Windows path: wine maps drive Z: to "/".
   std::string windows_dir() const;
 
