@@ -1,5 +1,7 @@
 #include "converter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "cheatlist/cheat_list_writer.h"
@@ -18,11 +20,20 @@ constexpr char kUsage[] =
     "Usage: chtconv [cheatfile.pat]\n"
     "Note: The converted file will be stored in the same location with the extension .dat\n";
 
+// A cheat file is some 1.6 times the size of its list, so an output buffer
+// of twice the input's size takes a small one whole: a small conversion
+// then needs no large buffer and writes once.
+std::size_t output_buffer_size(const ByteSource& input, std::size_t largest) {
+  const auto expected = input.expected_size();
+  if (!expected || *expected >= largest) return largest;
+  return std::min(largest, 2 * static_cast<std::size_t>(*expected) + 4096);
+}
+
 }  // namespace
 
 ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers) {
   TextInput text_in(input, buffers.input_block);
-  TextOutput text_out(output, buffers.output);
+  TextOutput text_out(output, output_buffer_size(input, buffers.output));
   PatReader reader(text_in);
   CheatListWriter writer(text_out);
   while (!text_out.failed() && reader.next()) writer.write_record(reader.name(), reader.codes());

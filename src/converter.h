@@ -13,8 +13,9 @@ enum class ConvertResult { kDone, kReadFailed, kWriteFailed };
 // is flushed but not closed. Stops at the first failed read or write.
 ConvertResult convert(ByteSource& input, ByteSink& output);
 
-// The sizes of a conversion's buffers. Tests make them tiny so that small
-// inputs cross every block boundary and make every buffer grow.
+// The largest sizes of a conversion's buffers; an input that expects to be
+// smaller gets smaller ones. Tests make them tiny so that small inputs cross
+// every block boundary and make every buffer grow.
 struct ConvertBuffers {
   std::size_t input_block;
   std::size_t output;

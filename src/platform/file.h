@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "text/byte_stream.h"
@@ -27,12 +28,15 @@ class InputFile : public ByteSource {
   // False when the path is missing, unreadable or a directory.
   bool open(const char* path);
   std::ptrdiff_t read(char* buffer, std::size_t size) override;
+  // The size of a regular file when it was opened; none for other files.
+  std::optional<std::uint64_t> expected_size() const override { return expected_size_; }
   // True when `path` names this very file, under any spelling or link.
   bool is_same_file(const char* path) const;
   void close();
 
  private:
   std::intptr_t handle_ = -1;
+  std::optional<std::uint64_t> expected_size_;
 };
 
 // The cheat file being written. An output that is a regular file, or that

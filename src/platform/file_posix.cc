@@ -193,6 +193,10 @@ bool InputFile::open(const char* path) {
     return false;
   }
   handle_ = fd;
+  expected_size_.reset();
+  if (S_ISREG(info.st_mode) && info.st_size >= 0) {
+    expected_size_ = static_cast<std::uint64_t>(info.st_size);
+  }
   return true;
 }
 

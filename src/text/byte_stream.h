@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ class ByteSource {
   // Reads up to `size` bytes into `buffer`. Returns how many were read,
   // 0 at the end of the input, or -1 when the read failed.
   virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
+  // How many bytes the source expects to deliver, where the system says (a
+  // regular file's size when it was opened): small inputs get small
+  // buffers. Only a hint: the source may still deliver more or fewer.
+  virtual std::optional<std::uint64_t> expected_size() const { return std::nullopt; }
 };
 
 // Where raw bytes go.
@@ -33,6 +38,7 @@ class MemorySource : public ByteSource {
   explicit MemorySource(std::string_view bytes, std::size_t max_read = SIZE_MAX)
       : bytes_(bytes), max_read_(max_read) {}
   std::ptrdiff_t read(char* buffer, std::size_t size) override;
+  std::optional<std::uint64_t> expected_size() const override { return bytes_.size(); }
 
  private:
   std::string_view bytes_;

@@ -1,13 +1,31 @@
 #include "text/text_input.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr char kEndOfText = 0x1A;
 }  // namespace
 
+namespace {
+
+std::size_t first_capacity(const ByteSource& source, std::size_t block_size) {
+  const auto expected = source.expected_size();
+  if (!expected || *expected >= block_size) return block_size;
+  // One byte more than expected, so that a single read takes the whole
+  // input without filling the buffer.
+  return std::min(block_size, std::max(static_cast<std::size_t>(*expected) + 1, TextInput::kSmallestBlock));
+}
+
+}  // namespace
+
 TextInput::TextInput(ByteSource& source, std::size_t block_size)
-    : source_(source), buffer_(block_size + kPadding) {}
+    : source_(source),
+      capacity_(first_capacity(source, block_size)),
+      block_size_(block_size) {
+  buffer_.reset(new char[capacity_ + kPadding]);
+}
 
 const char* TextInput::read_to_line_end() {
   while (!at_end_) {
@@ -20,23 +38,29 @@ const char* TextInput::read_to_line_end() {
 bool TextInput::take_last_line(std::string_view* line) {
   if (begin_ == end_ || failed_) return false;
   // The last line has no line end; a CR at its end is a lone CR.
-  *line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+  *line = std::string_view(buffer_.get() + begin_, end_ - begin_);
   begin_ = end_;
   return true;
 }
 
 void TextInput::fill() {
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     scanned_ -= begin_;
     begin_ = 0;
   }
-  // Only a line longer than the buffer makes it grow.
-  if (end_ == capacity()) buffer_.resize(2 * capacity() + kPadding);
+  // A line longer than the buffer makes it grow; so does an input that
+  // proves longer than it expected.
+  if (end_ == capacity_) {
+    grow(2 * capacity_);
+  } else if (last_read_filled_ && capacity_ < block_size_) {
+    grow(block_size_);
+  }
 
-  char* block = buffer_.data() + end_;
-  std::ptrdiff_t count = source_.read(block, capacity() - end_);
+  char* block = buffer_.get() + end_;
+  std::ptrdiff_t count = source_.read(block, capacity_ - end_);
+  last_read_filled_ = count == static_cast<std::ptrdiff_t>(capacity_ - end_);
   if (count <= 0) {
     failed_ = count < 0;
     at_end_ = true;
@@ -49,4 +73,11 @@ void TextInput::fill() {
     at_end_ = true;  // nothing after 0x1A is ever read
   }
   end_ += static_cast<std::size_t>(count);
+}
+
+void TextInput::grow(std::size_t capacity) {
+  std::unique_ptr<char[]> buffer(new char[capacity + kPadding]);
+  std::memcpy(buffer.get(), buffer_.get(), end_);
+  buffer_ = std::move(buffer);
+  capacity_ = capacity;
 }

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,11 +20,16 @@
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = 128 * 1024;
+  // The smallest block for an input that expects to be small: sizes the
+  // system gives for some files (under /proc, say) are not to be trusted.
+  static constexpr std::size_t kSmallestBlock = 4096;
   // Every line handed out is followed by at least this many readable bytes
   // of the buffer, so that searches and scans may look at whole words of
   // sixteen bytes where fewer are left.
   static constexpr std::size_t kPadding = 64;
 
+  // Reads blocks of up to `block_size` bytes; an input that expects fewer
+  // bytes starts with a block just large enough to take them in one read.
   explicit TextInput(ByteSource& source, std::size_t block_size = kBlockSize);
 
   // Points `line` at the next line, without its line end. The lines read
@@ -40,11 +45,11 @@ class TextInput {
       lf = read_to_line_end();
       if (lf == nullptr) return take_last_line(line);
     }
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     const char* stop = lf;
     if (stop != start && stop[-1] == '\r') --stop;
     *line = std::string_view(start, static_cast<std::size_t>(stop - start));
-    begin_ = scanned_ = static_cast<std::size_t>(lf - buffer_.data()) + 1;
+    begin_ = scanned_ = static_cast<std::size_t>(lf - buffer_.get()) + 1;
     return true;
   }
   bool read_line(std::string_view* line) { return read_line(line, [] {}); }
@@ -52,11 +57,10 @@ class TextInput {
   bool failed() const { return failed_; }
 
  private:
-  std::size_t capacity() const { return buffer_.size() - kPadding; }
 
   // The LF that ends the next line, if the bytes read hold it.
   const char* find_line_end() {
-    const char* data = buffer_.data();
+    const char* data = buffer_.get();
 #if defined(__SSE2__)
     // Sixteen bytes a step, inline: lines are short, and a call to memchr
     // costs as much as the search. A step may run past end_ into bytes left
@@ -86,9 +90,16 @@ class TextInput {
   bool take_last_line(std::string_view* line);
   // Makes room and reads the next block behind the unread bytes.
   void fill();
+  // Moves the bytes read to a buffer of `capacity` bytes.
+  void grow(std::size_t capacity);
 
   ByteSource& source_;
-  std::vector<char> buffer_;  // capacity() bytes, then kPadding
+  // capacity_ bytes, then kPadding; never filled with zeros first, as most
+  // of it is read into before it is looked at.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t block_size_;         // the capacity to grow to at least
+  bool last_read_filled_ = false;  // the last read took all the room it had
   std::size_t begin_ = 0;          // first unread byte
   std::size_t scanned_ = 0;        // bytes before this hold no LF
   std::size_t end_ = 0;            // end of the bytes read

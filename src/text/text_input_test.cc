@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,47 @@ TEST(TextInputTest, WarnsBeforeMovingTheLinesItHandedOut) {
   while (input.read_line(&line, keep)) views.push_back(line);
   keep();
   EXPECT_EQ(kept, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+// A source whose expected size is wrong, as a file's size may be when it
+// changes or comes from /proc.
+class MisjudgedSource : public ByteSource {
+ public:
+  MisjudgedSource(std::string_view bytes, std::optional<std::uint64_t> expected)
+      : inner_(bytes), expected_(expected) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size) override { return inner_.read(buffer, size); }
+  std::optional<std::uint64_t> expected_size() const override { return expected_; }
+
+ private:
+  MemorySource inner_;
+  std::optional<std::uint64_t> expected_;
+};
+
+// The first block is sized from the size the input expects; any other
+// size only costs more reads.
+TEST(TextInputTest, ReadsAnInputWhoseSizeItMisjudged) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 30000; ++i) {
+    expected.push_back(std::string(static_cast<std::size_t>(i % 97), 'a' + static_cast<char>(i % 26)));
+    bytes += expected.back() + (i % 2 == 0 ? "\r\n" : "\n");
+  }
+  expected.push_back(std::string(300000, 'z'));  // longer than any block, without a line end
+  bytes += expected.back();
+  for (std::optional<std::uint64_t> size :
+       {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(0),
+        std::optional<std::uint64_t>(100), std::optional<std::uint64_t>(bytes.size() / 2),
+        std::optional<std::uint64_t>(bytes.size()), std::optional<std::uint64_t>(bytes.size() * 2),
+        std::optional<std::uint64_t>(UINT64_MAX)}) {
+    SCOPED_TRACE(testing::Message() << "expected size " << (size ? std::to_string(*size) : "none"));
+    MisjudgedSource source(bytes, size);
+    TextInput input(source);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (input.read_line(&line)) lines.emplace_back(line);
+    EXPECT_FALSE(input.failed());
+    EXPECT_EQ(lines, expected);
+  }
 }
 
 TEST(TextInputTest, ReportsAFailedRead) {
