@@ -1,5 +1,13 @@
 #!/usr/bin/env python3
-"""Times whole processes on a generated PAT file in the page cache: chtconv,
+"""Times whole processes on generated PAT files in the page cache.
+
+Small files first: an 8 KB cheat list, the usual size, where starting the
+process is most of the cost: chtconv against `/bin/true` (the floor: a
+process that does nothing) and `unix2dos -n`; then a batch of 1,000
+different small files converted in a shell loop, as people convert a
+folder, against the same loop running `/bin/true` and `unix2dos -n`.
+
+Then the large file: chtconv,
 `cat input > copy` (the floor: reading and writing the bytes) and
 `unix2dos -n` (a peer streaming line converter). Rounds of hyperfine runs
 alternate between the commands; the medians over all rounds are compared.
@@ -22,6 +30,11 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import generate_pat  # noqa: E402
+
+SMALL_SIZE = 8000
+BATCH_FILES = 1000
 
 
 def main():
@@ -31,6 +44,9 @@ def main():
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     os.makedirs(workdir, exist_ok=True)
     os.chdir(workdir)
+
+    small_files(chtconv, rounds)
+    batch(chtconv)
 
     source = "input-%d.pat" % size
     if not os.path.exists(source):
@@ -44,7 +60,7 @@ def main():
     }
     remove_outputs = "rm -f %s copy.pat unix2dos.pat" % output
     mb = size / 1e6
-    print("input: %s, %.0f MB" % (source, mb))
+    print("\ninput: %s, %.0f MB" % (source, mb))
     for title, prepare in (("new files", ["--prepare", remove_outputs]), ("replacing files", [])):
         medians, runs = time_commands(commands, rounds, prepare)
         print("\n%s, %d runs per command" % (title, runs))
@@ -57,13 +73,61 @@ def main():
     print("\nchtconv peak resident memory: %.1f MiB" % (peak / 1024))
 
 
-def time_commands(commands, rounds, prepare):
+def small_files(chtconv, rounds):
+    """The 8 KB file: each command run without a shell, many times a round,
+    once writing new files and once replacing the files of the run before."""
+    source = "small-%d.pat" % SMALL_SIZE
+    if not os.path.exists(source):
+        generate_pat.write(SMALL_SIZE, source)
+    commands = {
+        "chtconv": "%s %s" % (chtconv, source),
+        "true": "/bin/true",
+        "unix2dos": "unix2dos -q -n %s unix2dos-small.pat" % source,
+    }
+    remove_outputs = "rm -f %s unix2dos-small.pat" % (os.path.splitext(source)[0] + ".dat")
+    tables = {}
+    for title, prepare in (("new files", ["--prepare", remove_outputs]), ("replacing files", [])):
+        tables[title] = time_commands(commands, rounds, ["-N"] + prepare, warmup=20, runs=100)
+    print("input: %s, %d bytes; %d runs per command and table" % (source, SMALL_SIZE, tables["new files"][1]))
+    print("%-16s %18s %18s" % ("median ms", "new files", "replacing files"))
+    for name in commands:
+        print("%-16s %18.2f %18.2f" % (name, *(tables[t][0][name] * 1e3 for t in tables)))
+    for floor in ("true", "unix2dos"):
+        print("%-16s %18.2f %18.2f" % ("chtconv/" + floor, *(tables[t][0]["chtconv"] / tables[t][0][floor] for t in tables)))
+
+
+def batch(chtconv):
+    """1,000 different small files converted one process each, in a loop."""
+    folder = "batch"
+    if not os.path.isdir(folder):
+        os.makedirs(folder + ".tmp", exist_ok=True)
+        for i in range(BATCH_FILES):
+            generate_pat.write(SMALL_SIZE, os.path.join(folder + ".tmp", "list%04d.pat" % i), seed=i + 1)
+        os.rename(folder + ".tmp", folder)
+    loop = "for f in %s/*.pat; do %%s; done" % folder
+    commands = {
+        "chtconv": loop % ('%s "$f"' % chtconv),
+        "true": loop % "/bin/true",
+        "unix2dos": loop % 'unix2dos -q -n "$f" unix2dos-batch.pat',
+    }
+    medians, runs = time_commands(commands, 1, [], warmup=1, runs=5)
+    print("\nbatch: %d files of %d bytes converted in a shell loop; %d runs per command"
+          % (BATCH_FILES, SMALL_SIZE, runs))
+    print("%-10s %10s %12s" % ("command", "median ms", "ms per file"))
+    for name, median in medians.items():
+        print("%-10s %10.0f %12.3f" % (name, median * 1e3, median * 1e3 / BATCH_FILES))
+    print("chtconv/true     %.2f" % (medians["chtconv"] / medians["true"]))
+    print("chtconv/unix2dos %.2f" % (medians["chtconv"] / medians["unix2dos"]))
+
+
+def time_commands(commands, rounds, options, warmup=1, runs=3):
     """Median seconds for each command over `rounds` rounds that alternate
     between them, and the number of runs per command."""
     times = {name: [] for name in commands}
     for _ in range(rounds):
-        args = ["hyperfine", "--style", "none", "--warmup", "1", "--runs", "3", "--export-json", "round.json"]
-        args += prepare
+        args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
+                "--export-json", "round.json"]
+        args += options
         for name, command in commands.items():
             args += ["-n", name, command]
         subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -42,9 +42,11 @@ def cheat(rng):
 
 
 def main():
-    size = int(sys.argv[1])
-    path = sys.argv[2]
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+    write(int(sys.argv[1]), sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+
+
+def write(size, path, seed=1):
+    rng = random.Random(seed)
     written = 0
     with open(path, "wb") as out:
         while written < size:
