@@ -41,13 +41,14 @@ BENCHMARK_CAPTURE(BM_Scan, member_line, &ScanPattern::scan_fixed<kMemberLine>,
                   "FF0302:0001\t| |- x Laser");
 
 // The fast path for the usual single line, on a line in a padded buffer as
-// the reader's lines are.
+// the reader's lines are, from masks classified before.
 void BM_ScanUsualLine(benchmark::State& state) {
-  const std::string buffer = "FF0100:0005\t- Infinite lives" + std::string(kUsualLinePadding, ' ');
-  const std::string_view line(buffer.data(), buffer.size() - kUsualLinePadding);
+  const std::string buffer = "FF0100:0005\t- Infinite lives" + std::string(ByteMasks::kGroup, ' ');
+  const std::string_view line(buffer.data(), buffer.size() - ByteMasks::kGroup);
+  const ByteMasks::Line masks = ByteMasks::classify_line(buffer.data());
   std::string_view fields[3];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scan_usual_line(line, fields));
+    benchmark::DoNotOptimize(scan_usual_line(line, masks, fields));
     benchmark::DoNotOptimize(fields);
   }
 }

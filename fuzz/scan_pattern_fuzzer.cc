@@ -1,7 +1,10 @@
 // Our scanner against the C library's sscanf, on any line and every pattern
-// the reader uses: the same fields, filled or left alone alike. The fast
-// path for the usual single line, where it answers, must answer the same.
+// the reader uses: the same fields, filled or left alone alike. The scans
+// from the masks of a line (the fast path for the usual single line, where
+// it answers, and the blank-line test) must answer the same, and the masks
+// must be the same from the SSE2 and the word-at-a-time classifiers.
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -10,6 +13,7 @@
 #include "pat/reader_patterns.h"
 #include "pat/usual_line_scan.h"
 #include "support/scan_oracle.h"
+#include "text/byte_masks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);
@@ -24,11 +28,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The line followed by bytes that would end its fields, had the fast
-  // path looked past its end.
-  std::string padded = line + std::string(kUsualLinePadding, '\t');
+  // The line followed by bytes that would end its fields, had the scans
+  // looked past its end.
+  std::string padded = line + std::string(ByteMasks::kGroup, '\t');
+  const std::string_view in_place(padded.data(), line.size());
+  const ByteMasks::Line masks = ByteMasks::classify_line(padded.data());
+#if defined(__SSE2__)
+  std::uint64_t words[3], sse2[3];
+  ByteMasks::classify_group_by_words(padded.data(), words[0], words[1], words[2]);
+  ByteMasks::classify_group_sse2(padded.data(), sse2[0], sse2[1], sse2[2]);
+  fuzz_check(std::equal(words, words + 3, sse2), "the classifiers disagree");
+#endif
+  const bool blank = is_blank(in_place, masks);
+  fuzz_check(blank == (scan_with_sscanf(reader_patterns::kFirstScanText, line).filled == 0),
+             blank ? "blank line from masks: sscanf takes a field" : "line not blank from masks: sscanf takes no field");
+
   std::string_view fields[3];
-  if (scan_usual_line(std::string_view(padded.data(), line.size()), fields) != 0) {
+  if (scan_usual_line(in_place, masks, fields) != 0) {
     ScanResult theirs = scan_with_sscanf(reader_patterns::kSingleLineText, line);
     ScanResult ours{3, {std::string(fields[0]), std::string(fields[1]), std::string(fields[2])}};
     if (ours != theirs) {

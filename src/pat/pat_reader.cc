@@ -48,16 +48,26 @@ bool PatReader::process_entry() {
   // one takes, and a single line needs no second pass.
   // Most first lines are complete single lines of the usual shape, which a
   // fast path scans; it leaves any other line to the full scan.
-  static_assert(TextInput::kPadding >= kUsualLinePadding);
   Taken taken;
-  int filled = scan_usual_line(line_, taken);
+  int filled = scan_usual_line(line_, line_masks_, taken);
   if (filled == 0) filled = ScanPattern::scan_fixed<kSingleLine>(line_, taken);
-  store(taken, std::min(filled, 2), {&e.codes, &e.name});
+  // A full scan, the usual case, stores its fields without a loop.
+  const bool full = filled == 3;
+  if (full) {
+    e.codes.set(taken[0]);
+    e.name.set(taken[1]);
+  } else {
+    store(taken, std::min(filled, 2), {&e.codes, &e.name});
+  }
   if (e.codes == kSkipCode) return false;
   if (e.name == kPairOpener) {
     complete_pair();
   } else if (e.name == kGroupOpener) {
     complete_group();
+  } else if (full) {
+    e.code.set(taken[0]);
+    e.marker.set(taken[1]);
+    e.name.set(taken[2]);
   } else {
     store(taken, filled, {&e.code, &e.marker, &e.name});
   }

@@ -5,6 +5,8 @@
 
 #include "pat/scan_pattern.h"
 #include "pat/text_field.h"
+#include "pat/usual_line_scan.h"
+#include "text/byte_masks.h"
 #include "text/text_input.h"
 
 // Turns the lines of a PAT cheat list into entries: a single line, a pair
@@ -54,12 +56,15 @@ class PatReader {
   // Inlined: it runs once a line, and most of its calls take a few steps.
   [[gnu::always_inline]] bool read_line() {
     std::string_view line;
+    ByteMasks::Line masks;
     do {
       // The fields point into the lines read so far; before those move,
       // the fields take copies.
       if (!input_.read_line(&line, [this] { entry_.keep(); })) return false;
-    } while (is_blank(line));
+      masks = input_.masks_of(line);
+    } while (is_blank(line, masks));
     line_ = line;
+    line_masks_ = masks;
     return true;
   }
 
@@ -76,6 +81,7 @@ class PatReader {
 
   TextInput& input_;
   std::string_view line_;
+  ByteMasks::Line line_masks_;
   Entry entry_;
 };
 

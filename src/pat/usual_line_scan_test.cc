@@ -13,19 +13,20 @@
 namespace {
 
 // Scans `line` from a buffer where it is followed by `padding`, as lines
-// are in the input's buffer. Fields the scan leaves alone read "old".
+// are in the input's buffer, with the masks of its bytes and those after
+// it. Fields the scan leaves alone read "old".
 ScanResult scan_padded(const std::string& line, const std::string& padding) {
   const std::string buffer = line + padding;
   std::string_view fields[3] = {"old", "old", "old"};
   ScanResult result;
-  result.filled = scan_usual_line(std::string_view(buffer.data(), line.size()), fields);
+  result.filled = scan_usual_line(std::string_view(buffer.data(), line.size()),
+                                  ByteMasks::classify_line(buffer.data()), fields);
   for (std::size_t i = 0; i < 3; ++i) result.fields[i] = fields[i];
   return result;
 }
 
-const std::string kPadding(kUsualLinePadding, ' ');
+const std::string kPadding(ByteMasks::kGroup, ' ');
 
-#if defined(__SSE2__)
 TEST(UsualLineScanTest, TakesTheUsualLine) {
   struct Case {
     std::string line;
@@ -38,8 +39,9 @@ TEST(UsualLineScanTest, TakesTheUsualLine) {
       {std::string("A\tB C\0D", 7), {"A", "B", "C"}},  // ... and at NUL
       {"A\t\\_ x", {"A", "\\_", "x"}},            // marks are the reader's business
       {"\xff\x83\t\x5c\x7f n\x01\xe0", {"\xff\x83", "\x5c\x7f", "n\x01\xe0"}},
-      {"A\t- " + std::string(60, 'n'), {"A", "-", std::string(60, 'n')}},  // 64 bytes
+      {"A\t- " + std::string(53, 'n'), {"A", "-", std::string(53, 'n')}},  // 57 bytes
       {"A\t- " + std::string(29, 'n'), {"A", "-", std::string(29, 'n')}},  // 33 bytes
+      {"A\x01\tB\x01 C", {"A\x01", "B\x01", "C"}},  // control bytes are not white space
   };
   for (const Case& c : cases) {
     ScanResult result = scan_padded(c.line, kPadding);
@@ -47,7 +49,6 @@ TEST(UsualLineScanTest, TakesTheUsualLine) {
     EXPECT_EQ(std::vector<std::string>(result.fields.begin(), result.fields.end()), c.fields);
   }
 }
-#endif
 
 // Every line that is not of the usual shape goes to the full scan.
 TEST(UsualLineScanTest, LeavesOtherLinesAlone) {
@@ -55,14 +56,12 @@ TEST(UsualLineScanTest, LeavesOtherLinesAlone) {
            std::string(""),
            std::string(" A\tB C"),             // white space first
            std::string("A B\tC D"),            // no TAB after the code
-           std::string("A\x01\tB C"),          // a control byte in the code
            std::string("A\t B C"),             // white space after the TAB
            std::string("A\tB"),                // no name
            std::string("A\tB   "),
-           std::string("A\tB\x01 C"),          // a control byte in the marker
            std::string("A\tB\0 C", 6),         // NUL after the marker
            std::string("A\tB \0C", 6),         // NUL for a name
-           std::string("A\t- " + std::string(61, 'n')),  // longer than 64 bytes
+           std::string("A\t- " + std::string(54, 'n')),  // longer than 57 bytes
            std::string(63, 'A') + "\t",       // 64 bytes, nothing after the TAB
        }) {
     ScanResult result = scan_padded(line, kPadding);
@@ -98,7 +97,7 @@ TEST(UsualLineScanTest, AgreesWithSscanfWhereItAnswers) {
   int answered = 0;
   for (int i = 0; i < 30000; ++i) {
     const std::string line = near_usual_line(random);
-    std::string padding(kUsualLinePadding, ' ');
+    std::string padding(ByteMasks::kGroup, ' ');
     for (char& c : padding) c = static_cast<char>(byte(random));
     ScanResult ours = scan_padded(line, padding);
     if (ours.filled == 0) continue;
@@ -108,9 +107,30 @@ TEST(UsualLineScanTest, AgreesWithSscanfWhereItAnswers) {
     // three are filled, so the fields compare as they are.
     ASSERT_EQ(ours, theirs) << "line \"" << line << "\"";
   }
-#if defined(__SSE2__)
   EXPECT_GT(answered, 3000);  // the lines must reach the fast path, or nothing was checked
-#endif
+}
+
+// A line is blank, from its masks, exactly where no pattern can take a
+// field from it: sscanf fills nothing with "%s".
+TEST(UsualLineScanTest, FindsBlankLinesAsSscanfDoes) {
+  std::mt19937 random(77);
+  const std::string nul(1, '\0');
+  const std::vector<std::string> pieces = {" ", " ", "\t", "\r", "\v", "\f", "\n", nul, "x", "\x01", "\xa0"};
+  int blank = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 80)(random);
+    // Mostly white space, so that many lines are blank, some only up to a NUL.
+    std::uniform_int_distribution<std::size_t> piece(0, i % 2 == 0 ? 5 : pieces.size() - 1);
+    while (line.size() < length) line += pieces[piece(random)];
+    const std::string buffer = line + std::string(ByteMasks::kGroup, 'x');
+    const bool ours = is_blank(std::string_view(buffer.data(), line.size()),
+                               ByteMasks::classify_line(buffer.data()));
+    const bool theirs = scan_with_sscanf(reader_patterns::kFirstScanText, line).filled == 0;
+    ASSERT_EQ(ours, theirs) << "line \"" << line << "\"";
+    blank += ours;
+  }
+  EXPECT_GT(blank, 3000);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ TextInput::TextInput(ByteSource& source, std::size_t block_size)
       capacity_(first_capacity(source, block_size)),
       block_size_(block_size) {
   buffer_.reset(new char[capacity_ + kPadding]);
+  masks_.reserve(capacity_);
 }
 
 const char* TextInput::read_to_line_end() {
@@ -47,8 +48,9 @@ void TextInput::fill() {
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
-    scanned_ -= begin_;
+    searched_ = searched_ > begin_ ? searched_ - begin_ : 0;
     begin_ = 0;
+    unclassified_ = 0;
   }
   // A line longer than the buffer makes it grow; so does an input that
   // proves longer than it expected.
@@ -64,15 +66,18 @@ void TextInput::fill() {
   if (count <= 0) {
     failed_ = count < 0;
     at_end_ = true;
-    return;
+  } else {
+    auto* eof = static_cast<char*>(
+        std::memchr(block, kEndOfText, static_cast<std::size_t>(count)));
+    if (eof != nullptr) {
+      count = eof - block;
+      at_end_ = true;  // nothing after 0x1A is ever read
+    }
+    end_ += static_cast<std::size_t>(count);
   }
-  auto* eof = static_cast<char*>(
-      std::memchr(block, kEndOfText, static_cast<std::size_t>(count)));
-  if (eof != nullptr) {
-    count = eof - block;
-    at_end_ = true;  // nothing after 0x1A is ever read
-  }
-  end_ += static_cast<std::size_t>(count);
+  // The new bytes, and those that moved, are classified once, here.
+  masks_.classify(buffer_.get(), unclassified_, end_);
+  unclassified_ = end_ / ByteMasks::kGroup * ByteMasks::kGroup;
 }
 
 void TextInput::grow(std::size_t capacity) {
@@ -80,4 +85,6 @@ void TextInput::grow(std::size_t capacity) {
   std::memcpy(buffer.get(), buffer_.get(), end_);
   buffer_ = std::move(buffer);
   capacity_ = capacity;
+  masks_.reserve(capacity_);
+  unclassified_ = 0;
 }

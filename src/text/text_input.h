@@ -1,22 +1,20 @@
 #ifndef CHTCONV_TEXT_TEXT_INPUT_H_
 #define CHTCONV_TEXT_TEXT_INPUT_H_
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "text/byte_masks.h"
 #include "text/byte_stream.h"
 
 // Reads a byte source as DOS text, line by line: a CR LF pair or a lone LF
 // ends a line, a lone CR is an ordinary character, and a 0x1A byte ends the
 // input. The source is read in large blocks and lines are handed out in
-// place, so memory grows with the longest line, never with the input.
+// place, so memory grows with the longest line, never with the input. Each
+// block is classified once as it arrives (ByteMasks): lines are found from
+// its masks, and scanners may ask for the masks of a line.
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = 128 * 1024;
@@ -24,9 +22,9 @@ class TextInput {
   // system gives for some files (under /proc, say) are not to be trusted.
   static constexpr std::size_t kSmallestBlock = 4096;
   // Every line handed out is followed by at least this many readable bytes
-  // of the buffer, so that searches and scans may look at whole words of
-  // sixteen bytes where fewer are left.
-  static constexpr std::size_t kPadding = 64;
+  // of the buffer, so that classifying and scanning may look at whole
+  // groups of bytes where fewer are left.
+  static constexpr std::size_t kPadding = ByteMasks::kGroup;
 
   // Reads blocks of up to `block_size` bytes; an input that expects fewer
   // bytes starts with a block just large enough to take them in one read.
@@ -49,39 +47,31 @@ class TextInput {
     const char* stop = lf;
     if (stop != start && stop[-1] == '\r') --stop;
     *line = std::string_view(start, static_cast<std::size_t>(stop - start));
-    begin_ = scanned_ = static_cast<std::size_t>(lf - buffer_.get()) + 1;
+    begin_ = static_cast<std::size_t>(lf - buffer_.get()) + 1;
     return true;
   }
   bool read_line(std::string_view* line) { return read_line(line, [] {}); }
+
+  // The masks of the last line handed out, until the next read_line().
+  ByteMasks::Line masks_of(std::string_view line) const {
+    return masks_.line_at(static_cast<std::size_t>(line.data() - buffer_.get()));
+  }
 
   bool failed() const { return failed_; }
 
  private:
 
-  // The LF that ends the next line, if the bytes read hold it.
+  // The LF that ends the next line, if the bytes read hold it. A line
+  // that arrives in many reads is searched only where it grew.
   const char* find_line_end() {
-    const char* data = buffer_.get();
-#if defined(__SSE2__)
-    // Sixteen bytes a step, inline: lines are short, and a call to memchr
-    // costs as much as the search. A step may run past end_ into bytes left
-    // from before, so only an LF before end_ counts.
-    const char* end = data + end_;
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (const char* at = data + scanned_; at < end; at += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      if (int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))) {
-        const char* first = at + std::countr_zero(static_cast<unsigned>(found));
-        if (first < end) return first;
-        break;
-      }
+    const std::size_t from = begin_ > searched_ ? begin_ : searched_;
+    if (from == end_) return nullptr;
+    const std::size_t lf = masks_.find_line_feed(from, end_);
+    if (lf == end_) {
+      searched_ = end_;
+      return nullptr;
     }
-    scanned_ = end_;
-    return nullptr;
-#else
-    const auto* lf = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
-    if (lf == nullptr) scanned_ = end_;
-    return lf;
-#endif
+    return buffer_.get() + lf;
   }
   // Reads blocks until one holds the LF that ends the next line; null when
   // the input ends first.
@@ -100,9 +90,11 @@ class TextInput {
   std::size_t capacity_;
   std::size_t block_size_;         // the capacity to grow to at least
   bool last_read_filled_ = false;  // the last read took all the room it had
+  ByteMasks masks_;                // of the bytes read
   std::size_t begin_ = 0;          // first unread byte
-  std::size_t scanned_ = 0;        // bytes before this hold no LF
   std::size_t end_ = 0;            // end of the bytes read
+  std::size_t searched_ = 0;       // no LF from begin_ up to here, if beyond it
+  std::size_t unclassified_ = 0;   // the first group not yet classified whole
   bool at_end_ = false;
   bool failed_ = false;
 };
