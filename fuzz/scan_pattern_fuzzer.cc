@@ -1,7 +1,7 @@
 // Our scanner against the C library's sscanf, on any line and every pattern
 // the reader uses: the same fields, filled or left alone alike. The scans
-// from the masks of a line (the fast path for the usual single line, where
-// it answers, and the blank-line test) must answer the same, and the masks
+// from the masks of a line (the fast paths for the usual single line and
+// group line, where they answer, and the blank-line test) must answer the same, and the masks
 // must be the same from the SSE2 and the word-at-a-time classifiers.
 
 #include <algorithm>
@@ -42,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool blank = is_blank(in_place, masks);
   fuzz_check(blank == (scan_with_sscanf(reader_patterns::kFirstScanText, line).filled == 0),
              blank ? "blank line from masks: sscanf takes a field" : "line not blank from masks: sscanf takes no field");
+
+  std::string_view rest_fields[2];
+  if (scan_code_and_rest(in_place, masks, rest_fields) != 0) {
+    ScanResult theirs = scan_with_sscanf(reader_patterns::kGroupLineText, line);
+    ScanResult ours{2, {std::string(rest_fields[0]), std::string(rest_fields[1]), theirs.fields[2]}};
+    if (ours != theirs) {
+      std::ostringstream what;
+      what << "group line fast path: ours " << ours << "; sscanf " << theirs;
+      fuzz_check(false, what.str());
+    }
+  }
 
   std::string_view fields[3];
   if (scan_usual_line(in_place, masks, fields) != 0) {

@@ -89,7 +89,11 @@ void PatReader::complete_pair() {
 void PatReader::complete_group() {
   Entry& e = entry_;
   while (read_line()) {
-    scan_into<kGroupLine>(line_, {&e.code, &e.tail});
+    // Most group lines are of the usual shape, which a fast path scans.
+    Taken taken;
+    int filled = scan_code_and_rest(line_, line_masks_, std::span(taken).first<2>());
+    if (filled == 0) filled = ScanPattern::scan_fixed<kGroupLine>(line_, std::span(taken).first(2));
+    store(taken, filled, {&e.code, &e.tail});
     append_code();
     if (e.tail == kBranchMark) {
       if (!read_line()) return;

@@ -25,6 +25,20 @@ inline bool is_blank(std::string_view line, ByteMasks::Line masks) {
   return content == 0 || (masks.name_end >> std::countr_zero(content) & 1) != 0;
 }
 
+namespace usual_line_detail {
+
+// The end of the code that starts a line, "%s" followed by "\t": the
+// position of its TAB, or 0 where the code is not of the usual shape
+// (white space or NUL first, no TAB after it). `stops` marks the bytes
+// that end a token and every bit past the line.
+inline std::size_t code_tab(std::string_view line, std::uint64_t stops) {
+  if (stops & 1) return 0;
+  const std::size_t tab = static_cast<std::size_t>(std::countr_zero(stops));
+  return tab < line.size() && line[tab] == '\t' ? tab : 0;
+}
+
+}  // namespace usual_line_detail
+
 // A fast path for the line most cheat lists are made of: a code, a TAB, a
 // marker, white space and a name, up to 57 bytes ("FF0100:0005\t- Lives").
 // It scans such a line as "%s\t%s %[^\r\n]" does, with bit operations on
@@ -42,10 +56,9 @@ inline int scan_usual_line(std::string_view line, ByteMasks::Line masks,
   // Bytes that end a token: white space, NUL, and the end of the line.
   const std::uint64_t stops = masks.space | masks.name_end | past;
 
-  // The code: from the first byte, which must not end it, up to a TAB.
-  if (stops & 1) return 0;
-  const std::size_t tab = static_cast<std::size_t>(std::countr_zero(stops));
-  if (tab >= size || line[tab] != '\t') return 0;
+  // The code: from the first byte up to a TAB.
+  const std::size_t tab = usual_line_detail::code_tab(line, stops);
+  if (tab == 0) return 0;
   // The marker: right after the TAB, up to white space (not NUL).
   const std::size_t marker = tab + 1;
   if (marker == size || (stops >> marker & 1) != 0) return 0;
@@ -62,6 +75,30 @@ inline int scan_usual_line(std::string_view line, ByteMasks::Line masks,
   fields[1] = std::string_view(line.data() + marker, marker_end - marker);
   fields[2] = std::string_view(line.data() + name, name_end - name);
   return 3;
+}
+
+// The same for the lines of a group, a code and the rest of the line
+// ("FF0302:0001\t| |- x Laser"), as "%s\t%[^\r\n]" scans them. Returns 2
+// with `fields` set, or 0 with `fields` untouched where that scan would not
+// fill both.
+inline int scan_code_and_rest(std::string_view line, ByteMasks::Line masks,
+                              std::span<std::string_view, 2> fields) {
+  const std::size_t size = line.size();
+  if (size == 0 || size > kUsualLineMaxSize) return 0;
+  const std::uint64_t past = ~std::uint64_t{0} << size;
+  const std::size_t tab = usual_line_detail::code_tab(line, masks.space | masks.name_end | past);
+  if (tab == 0) return 0;
+  // The rest: after the white space that follows the code (the TAB of the
+  // pattern matches any run of it), at least one byte, up to NUL, CR, LF or
+  // the end.
+  const std::size_t rest =
+      tab + static_cast<std::size_t>(std::countr_zero((~masks.space | past) >> tab));
+  if (rest >= size) return 0;
+  const std::uint64_t rest_ends = (masks.name_end | past) >> rest;
+  if ((rest_ends & 1) != 0) return 0;
+  fields[0] = std::string_view(line.data(), tab);
+  fields[1] = std::string_view(line.data() + rest, static_cast<std::size_t>(std::countr_zero(rest_ends)));
+  return 2;
 }
 
 #endif  // CHTCONV_PAT_USUAL_LINE_SCAN_H_

@@ -89,25 +89,38 @@ std::string near_usual_line(std::mt19937& random) {
          pick({" ", " ", " ", "  ", "\t", "\r", "\f", "", nul}) + name;
 }
 
-// Where the fast path answers, it answers as sscanf does; whatever follows
+// Where the fast paths answer, they answer as sscanf does; whatever follows
 // the line does not matter.
 TEST(UsualLineScanTest, AgreesWithSscanfWhereItAnswers) {
   std::mt19937 random(1212);
   std::uniform_int_distribution<int> byte(0, 255);
   int answered = 0;
+  int answered_group_line = 0;
   for (int i = 0; i < 30000; ++i) {
     const std::string line = near_usual_line(random);
     std::string padding(ByteMasks::kGroup, ' ');
     for (char& c : padding) c = static_cast<char>(byte(random));
-    ScanResult ours = scan_padded(line, padding);
-    if (ours.filled == 0) continue;
-    ++answered;
-    ScanResult theirs = scan_with_sscanf(reader_patterns::kSingleLineText, line);
     // sscanf leaves its own sentinel in fields it does not fill; here all
-    // three are filled, so the fields compare as they are.
-    ASSERT_EQ(ours, theirs) << "line \"" << line << "\"";
+    // fields are filled, so they compare as they are.
+    ScanResult ours = scan_padded(line, padding);
+    if (ours.filled != 0) {
+      ++answered;
+      ASSERT_EQ(ours, scan_with_sscanf(reader_patterns::kSingleLineText, line)) << "line \"" << line << "\"";
+    }
+    const std::string buffer = line + padding;
+    std::string_view fields[2];
+    if (scan_code_and_rest(std::string_view(buffer.data(), line.size()),
+                           ByteMasks::classify_line(buffer.data()), fields) != 0) {
+      ++answered_group_line;
+      ScanResult theirs = scan_with_sscanf(reader_patterns::kGroupLineText, line);
+      ASSERT_EQ(theirs.filled, 2) << "line \"" << line << "\"";
+      ASSERT_EQ(fields[0], theirs.fields[0]) << "line \"" << line << "\"";
+      ASSERT_EQ(fields[1], theirs.fields[1]) << "line \"" << line << "\"";
+    }
   }
-  EXPECT_GT(answered, 3000);  // the lines must reach the fast path, or nothing was checked
+  // The lines must reach the fast paths, or nothing was checked.
+  EXPECT_GT(answered, 3000);
+  EXPECT_GT(answered_group_line, 3000);
 }
 
 // A line is blank, from its masks, exactly where no pattern can take a
