@@ -19,6 +19,11 @@ class RecordIndex {
   }
 
   RecordIndex& operator++() {
+    // Nine times in ten only the last digit changes.
+    if (digits_.back() != '9') {
+      ++digits_.back();
+      return *this;
+    }
     for (std::size_t i = digits_.size(); i-- > first_;) {
       if (digits_[i] != '9') {
         ++digits_[i];
