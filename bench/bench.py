@@ -97,7 +97,8 @@ def small_files(chtconv, rounds):
 
 
 def batch(chtconv):
-    """1,000 different small files converted one process each, in a loop."""
+    """1,000 different small files converted one process each, in a loop,
+    every run writing new files (those of the run before removed first)."""
     folder = "batch"
     if not os.path.isdir(folder):
         os.makedirs(folder + ".tmp", exist_ok=True)
@@ -108,10 +109,11 @@ def batch(chtconv):
     commands = {
         "chtconv": loop % ('%s "$f"' % chtconv),
         "true": loop % "/bin/true",
-        "unix2dos": loop % 'unix2dos -q -n "$f" unix2dos-batch.pat',
+        "unix2dos": loop % 'unix2dos -q -n "$f" "${f%.pat}.u2d"',
     }
-    medians, runs = time_commands(commands, 1, [], warmup=1, runs=5)
-    print("\nbatch: %d files of %d bytes converted in a shell loop; %d runs per command"
+    remove_outputs = "rm -f list*.dat %s/*.u2d" % folder
+    medians, runs = time_commands(commands, 1, ["--prepare", remove_outputs], warmup=1, runs=5)
+    print("\nbatch: %d files of %d bytes converted in a shell loop, writing new files; %d runs per command"
           % (BATCH_FILES, SMALL_SIZE, runs))
     print("%-10s %10s %12s" % ("command", "median ms", "ms per file"))
     for name, median in medians.items():
