@@ -19,8 +19,9 @@ test:
 	cmake --build --preset asan
 	ctest --preset asan
 
-# Whole-process timings against cat and unix2dos on a generated 100 MB input
-# (needs hyperfine and dos2unix), then the micro-benchmarks.
+# Whole-process timings: an 8 KB input and a batch of 1,000 against /bin/true
+# and unix2dos, a generated 100 MB input against cat and unix2dos (needs
+# hyperfine and dos2unix), then the micro-benchmarks.
 BENCH_BYTES ?= 100000000
 bench:
 	cmake --preset bench
