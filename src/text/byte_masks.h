@@ -22,8 +22,8 @@
 //     line end at its first NUL for the scanner, so NUL ends a token too.
 class ByteMasks {
  public:
-  // The masks of a line, kLineBits bits of each from its first byte; the
-  // bits above them are zero. Bits past the line's end mean nothing.
+  // The masks of a line, kLineBits bits of each from its first byte. Bits
+  // past the line's end, and above kLineBits, mean nothing.
   struct Line {
     std::uint64_t space;
     std::uint64_t name_end;
@@ -72,6 +72,11 @@ class ByteMasks {
       bits = line_feeds_[++word];
     }
     return word * kGroup + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
+  // The line feeds after `at` in the word of masks that holds it.
+  std::uint64_t line_feeds_after(std::size_t at) const {
+    return line_feeds_[at / kGroup] & (~std::uint64_t{1} << (at % kGroup));
   }
 
   // The masks of the line that starts at `at`.
@@ -181,7 +186,7 @@ class ByteMasks {
       const std::uint64_t* words = mask + at / kGroup;
       word = words[0] >> (bit / 8 * 8) | (words[1] << 1) << (kGroup - 1 - bit / 8 * 8);
     }
-    return word >> (at % 8) & ~(~std::uint64_t{0} << kLineBits);
+    return word >> (at % 8);
   }
 
   std::unique_ptr<std::uint64_t[]> line_feeds_;

@@ -76,6 +76,7 @@ void TextInput::fill() {
     end_ += static_cast<std::size_t>(count);
   }
   // The new bytes, and those that moved, are classified once, here.
+  line_feeds_ahead_ = 0;
   masks_.classify(buffer_.get(), unclassified_, end_);
   unclassified_ = end_ / ByteMasks::kGroup * ByteMasks::kGroup;
 }

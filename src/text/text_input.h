@@ -1,7 +1,9 @@
 #ifndef CHTCONV_TEXT_TEXT_INPUT_H_
 #define CHTCONV_TEXT_TEXT_INPUT_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -63,7 +65,14 @@ class TextInput {
 
   // The LF that ends the next line, if the bytes read hold it. A line
   // that arrives in many reads is searched only where it grew.
+  // Lines are short, so the word of masks that holds one LF mostly holds
+  // the next ones too: they are kept and taken from there first.
   const char* find_line_end() {
+    if (line_feeds_ahead_ != 0) {
+      const std::size_t lf = ahead_base_ + static_cast<std::size_t>(std::countr_zero(line_feeds_ahead_));
+      line_feeds_ahead_ &= line_feeds_ahead_ - 1;
+      return buffer_.get() + lf;
+    }
     const std::size_t from = begin_ > searched_ ? begin_ : searched_;
     if (from == end_) return nullptr;
     const std::size_t lf = masks_.find_line_feed(from, end_);
@@ -71,6 +80,8 @@ class TextInput {
       searched_ = end_;
       return nullptr;
     }
+    ahead_base_ = lf / ByteMasks::kGroup * ByteMasks::kGroup;
+    line_feeds_ahead_ = masks_.line_feeds_after(lf);
     return buffer_.get() + lf;
   }
   // Reads blocks until one holds the LF that ends the next line; null when
@@ -94,6 +105,10 @@ class TextInput {
   std::size_t begin_ = 0;          // first unread byte
   std::size_t end_ = 0;            // end of the bytes read
   std::size_t searched_ = 0;       // no LF from begin_ up to here, if beyond it
+  // The LFs after the last one found in its word of masks, and where that
+  // word starts; none once the bytes read move or grow.
+  std::uint64_t line_feeds_ahead_ = 0;
+  std::size_t ahead_base_ = 0;
   std::size_t unclassified_ = 0;   // the first group not yet classified whole
   bool at_end_ = false;
   bool failed_ = false;
