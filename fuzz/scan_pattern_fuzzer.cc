@@ -41,12 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #endif
   const bool blank = is_blank(in_place, masks);
   fuzz_check(blank == (scan_with_sscanf(reader_patterns::kFirstScanText, line).filled == 0),
-             blank ? "blank line from masks: sscanf takes a field" : "line not blank from masks: sscanf takes no field");
+             blank ? "blank line from masks: sscanf takes a field"
+                   : "line not blank from masks: sscanf takes no field");
 
   std::string_view rest_fields[2];
   if (scan_code_and_rest(in_place, masks, rest_fields) != 0) {
     ScanResult theirs = scan_with_sscanf(reader_patterns::kGroupLineText, line);
-    ScanResult ours{2, {std::string(rest_fields[0]), std::string(rest_fields[1]), theirs.fields[2]}};
+    ScanResult ours{2,
+                    {std::string(rest_fields[0]), std::string(rest_fields[1]), theirs.fields[2]}};
     if (ours != theirs) {
       std::ostringstream what;
       what << "group line fast path: ours " << ours << "; sscanf " << theirs;

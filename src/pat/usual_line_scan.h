@@ -62,7 +62,8 @@ inline int scan_usual_line(std::string_view line, ByteMasks::Line masks,
   // The marker: right after the TAB, up to white space (not NUL).
   const std::size_t marker = tab + 1;
   if (marker == size || (stops >> marker & 1) != 0) return 0;
-  const std::size_t marker_end = marker + static_cast<std::size_t>(std::countr_zero(stops >> marker));
+  const std::size_t marker_end =
+      marker + static_cast<std::size_t>(std::countr_zero(stops >> marker));
   if (marker_end >= size || (masks.space >> marker_end & 1) == 0) return 0;
   // The name: after the white space, not NUL, up to NUL, CR, LF or the end.
   const std::size_t name =
@@ -97,7 +98,8 @@ inline int scan_code_and_rest(std::string_view line, ByteMasks::Line masks,
   const std::uint64_t rest_ends = (masks.name_end | past) >> rest;
   if ((rest_ends & 1) != 0) return 0;
   fields[0] = std::string_view(line.data(), tab);
-  fields[1] = std::string_view(line.data() + rest, static_cast<std::size_t>(std::countr_zero(rest_ends)));
+  fields[1] =
+      std::string_view(line.data() + rest, static_cast<std::size_t>(std::countr_zero(rest_ends)));
   return 2;
 }
 

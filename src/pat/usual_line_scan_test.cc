@@ -105,7 +105,8 @@ TEST(UsualLineScanTest, AgreesWithSscanfWhereItAnswers) {
     ScanResult ours = scan_padded(line, padding);
     if (ours.filled != 0) {
       ++answered;
-      ASSERT_EQ(ours, scan_with_sscanf(reader_patterns::kSingleLineText, line)) << "line \"" << line << "\"";
+      ASSERT_EQ(ours, scan_with_sscanf(reader_patterns::kSingleLineText, line))
+          << "line \"" << line << "\"";
     }
     const std::string buffer = line + padding;
     std::string_view fields[2];
@@ -128,7 +129,8 @@ TEST(UsualLineScanTest, AgreesWithSscanfWhereItAnswers) {
 TEST(UsualLineScanTest, FindsBlankLinesAsSscanfDoes) {
   std::mt19937 random(77);
   const std::string nul(1, '\0');
-  const std::vector<std::string> pieces = {" ", " ", "\t", "\r", "\v", "\f", "\n", nul, "x", "\x01", "\xa0"};
+  const std::vector<std::string> pieces = {" ",   " ", "\t", "\r",   "\v",
+                                           "\f",  "\n", nul, "x", "\x01", "\xa0"};
   int blank = 0;
   for (int i = 0; i < 20000; ++i) {
     std::string line;

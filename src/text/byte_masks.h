@@ -140,12 +140,15 @@ class ByteMasks {
     std::uint64_t l = 0, s = 0, e = 0;
     for (int step = 0; step < 8; ++step) {
       std::uint64_t word = 0;
-      for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes[8 * step + i]);
+      for (int i = 7; i >= 0; --i) {
+        word = word << 8 | static_cast<unsigned char>(bytes[8 * step + i]);
+      }
       const std::uint64_t is_lf = bytes_equal(word, '\n');
       const std::uint64_t low = word & ~kHighBits;
       // TAB to CR: at least TAB and not above CR, in bytes below 0x80.
-      const std::uint64_t tab_to_cr = (low + kOnes * (0x80 - '\t')) & ~(low + kOnes * (0x7F - '\r')) &
-                                      ~word & kHighBits;
+      const std::uint64_t at_least_tab = low + kOnes * (0x80 - '\t');
+      const std::uint64_t above_cr = low + kOnes * (0x7F - '\r');
+      const std::uint64_t tab_to_cr = at_least_tab & ~above_cr & ~word & kHighBits;
       const std::uint64_t space = tab_to_cr | bytes_equal(word, ' ');
       const std::uint64_t name_end = bytes_equal(word, '\0') | bytes_equal(word, '\r') | is_lf;
       const int shift = 8 * step;

@@ -20,7 +20,9 @@ GroupMasks classify_byte_by_byte(const char* bytes) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     const std::uint64_t bit = std::uint64_t{1} << i;
     if (c == '\n') masks.line_feeds |= bit;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') masks.spaces |= bit;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+      masks.spaces |= bit;
+    }
     if (c == '\0' || c == '\r' || c == '\n') masks.name_ends |= bit;
   }
   return masks;
@@ -35,7 +37,8 @@ TEST(ByteMasksTest, ClassifiesEveryByteInEveryPosition) {
   for (int round = 0; round < 2000; ++round) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       // Each value in each position somewhere in the first rounds.
-      bytes[i] = static_cast<char>(round < 256 ? (round + static_cast<int>(i)) % 256 : byte(random));
+      const int value = round < 256 ? (round + static_cast<int>(i)) % 256 : byte(random);
+      bytes[i] = static_cast<char>(value);
     }
     const GroupMasks expected = classify_byte_by_byte(bytes.data());
     GroupMasks by_words;

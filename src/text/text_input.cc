@@ -5,17 +5,16 @@
 #include <utility>
 
 namespace {
-constexpr char kEndOfText = 0x1A;
-}  // namespace
 
-namespace {
+constexpr char kEndOfText = 0x1A;
 
 std::size_t first_capacity(const ByteSource& source, std::size_t block_size) {
   const auto expected = source.expected_size();
   if (!expected || *expected >= block_size) return block_size;
   // One byte more than expected, so that a single read takes the whole
   // input without filling the buffer.
-  return std::min(block_size, std::max(static_cast<std::size_t>(*expected) + 1, TextInput::kSmallestBlock));
+  return std::min(block_size,
+                  std::max(static_cast<std::size_t>(*expected) + 1, TextInput::kSmallestBlock));
 }
 
 }  // namespace

@@ -62,14 +62,14 @@ class TextInput {
   bool failed() const { return failed_; }
 
  private:
-
-  // The LF that ends the next line, if the bytes read hold it. A line
-  // that arrives in many reads is searched only where it grew.
-  // Lines are short, so the word of masks that holds one LF mostly holds
-  // the next ones too: they are kept and taken from there first.
+  // The LF that ends the next line, if the bytes read hold it. Lines are
+  // short, so the word of masks that holds one LF mostly holds the next
+  // ones too: they are kept and taken from there first. A line that
+  // arrives in many reads is searched only where it grew.
   const char* find_line_end() {
     if (line_feeds_ahead_ != 0) {
-      const std::size_t lf = ahead_base_ + static_cast<std::size_t>(std::countr_zero(line_feeds_ahead_));
+      const std::size_t lf =
+          ahead_base_ + static_cast<std::size_t>(std::countr_zero(line_feeds_ahead_));
       line_feeds_ahead_ &= line_feeds_ahead_ - 1;
       return buffer_.get() + lf;
     }

@@ -111,7 +111,8 @@ TEST(TextInputTest, ReadsAnInputWhoseSizeItMisjudged) {
   std::string bytes;
   std::vector<std::string> expected;
   for (int i = 0; i < 30000; ++i) {
-    expected.push_back(std::string(static_cast<std::size_t>(i % 97), 'a' + static_cast<char>(i % 26)));
+    const auto length = static_cast<std::size_t>(i % 97);
+    expected.push_back(std::string(length, static_cast<char>('a' + i % 26)));
     bytes += expected.back() + (i % 2 == 0 ? "\r\n" : "\n");
   }
   expected.push_back(std::string(300000, 'z'));  // longer than any block, without a line end
