@@ -139,9 +139,14 @@ class ByteMasks {
                                       std::uint64_t& spaces, std::uint64_t& name_ends) {
     std::uint64_t l = 0, s = 0, e = 0;
     for (int step = 0; step < 8; ++step) {
+      // Byte 0 lowest, whatever the order of the machine.
       std::uint64_t word = 0;
-      for (int i = 7; i >= 0; --i) {
-        word = word << 8 | static_cast<unsigned char>(bytes[8 * step + i]);
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes + 8 * step, sizeof word);
+      } else {
+        for (int i = 7; i >= 0; --i) {
+          word = word << 8 | static_cast<unsigned char>(bytes[8 * step + i]);
+        }
       }
       const std::uint64_t is_lf = bytes_equal(word, '\n');
       const std::uint64_t low = word & ~kHighBits;
