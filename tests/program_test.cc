@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -69,7 +71,10 @@ void ProgramTest::SetUp() {
   dir_ = pattern;
 }
 
-void ProgramTest::TearDown() { fs::remove_all(dir_); }
+void ProgramTest::TearDown() {
+  if (HasFailure() && !runs_.empty()) std::cout << "The program's runs in this test:\n" << runs_;
+  fs::remove_all(dir_);
+}
 
 bool ProgramTest::exists(const fs::path& name) const {
   return fs::symlink_status(path(name)).type() != fs::file_type::not_found;
@@ -105,22 +110,27 @@ std::string ProgramTest::windows_dir() const {
 }
 
 Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
-  int out[2];
+  int out[2], err[2];
   if (pipe(out) != 0) {
     ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
+    return {};
+  }
+  if (pipe(err) != 0) {
+    ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
+    close(out[0]);
+    close(out[1]);
     return {};
   }
   pid_t pid = fork();
   if (pid < 0) {
     ADD_FAILURE() << "fork failed: " << std::strerror(errno);
-    close(out[0]);
-    close(out[1]);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     return {};
   }
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
+    dup2(err[1], STDERR_FILENO);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(dir_.c_str()) != 0) _exit(127);
     // The program starts with the usual signal actions, whatever the test
     // runner was started with.
@@ -152,6 +162,7 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
     _exit(127);
   }
   close(out[1]);
+  close(err[1]);
   if (options.signal != 0) {
     auto named = [&] {
       for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -168,17 +179,48 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
     kill(pid, options.signal);
   }
   Outcome result;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, count);
-  close(out[0]);
+  // Both pipes at once: a child that fills one while the test waits on the
+  // other would never finish.
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.output, &result.errors};
+  int open_pipes = 2;
+  while (open_pipes > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(count));
+      } else if (count == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
   int status;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   if (result.status == kCannotDropPrivileges) {
     result.not_run = "this machine does not let the test switch to an unprivileged user";
   } else if (result.status == kProgramOutOfReach) {
     result.not_run = "the program is out of reach of an unprivileged user";
   }
+
+  runs_ += "run:";
+  for (const std::string& arg : args) runs_ += " " + arg.substr(0, 200);
+  runs_ += "\n  status " + std::to_string(result.status) + ", " +
+           std::to_string(result.output.size()) + " bytes on standard output, ";
+  runs_ += result.errors.empty() ? "nothing on standard error\n"
+                                 : "on standard error:\n" + result.errors +
+                                       (result.errors.back() == '\n' ? "" : "\n");
   return result;
 }

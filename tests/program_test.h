@@ -40,6 +40,9 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 struct Outcome {
   int status = -1;     // exit status, or minus the signal that ended the process
   std::string output;  // what it printed on standard output
+  // What it printed on standard error: nothing from the program itself, but
+  // a runner's own messages (wine's) and a sanitizer's reports land here.
+  std::string errors;
   std::string not_run;  // why the program could not be run as asked, if it wasn't
 };
 
@@ -78,6 +81,12 @@ class ProgramTest : public testing::Test {
   std::string windows_dir() const;
 
   std::filesystem::path dir_;
+
+ private:
+  // Every run of the current test as its command line, status and standard
+  // error, printed when the test fails: a failure under a runner may come
+  // from the runner, whose messages the checks never look at.
+  std::string runs_;
 };
 
 #endif  // CHTCONV_TESTS_PROGRAM_TEST_H_
