@@ -21,17 +21,22 @@ fail() {
   exit 1
 }
 
-end_session() { "$wine_dir/wineserver" -k >/dev/null 2>&1 || true; }
+# -k only asks the server to end; -w waits until it has, so that a session
+# started right after this one never meets this one's server.
+end_session() {
+  "$wine_dir/wineserver" -k >/dev/null 2>&1 || true
+  "$wine_dir/wineserver" -w >/dev/null 2>&1 || true
+}
 trap end_session EXIT
 
 "$wine_dir/wineserver" -p </dev/null >>"$log" 2>&1 || fail "wineserver failed with status $?"
-# Creates the prefix on the first run, which takes a while; later runs only
-# start the services.
-"$wine_dir/wine64" wineboot -i </dev/null >>"$log" 2>&1 || fail "wineboot failed with status $?"
 
-# On a fresh machine the first console program may start before the session
-# is fully up and lose its output. Wait until a console program's output
-# comes through a pipe, so that no test program is the one to find out.
+# The session's first program starts wine's services: wine runs
+# "wineboot --init" for it (creating the prefix on the first run, which takes
+# a while) and waits until that is done. Let that program be this probe
+# rather than a test, and wait until a console program's output comes
+# through a pipe. Running wineboot --init by hand as well would start a
+# second set of services beside the first.
 for attempt in $(seq 30); do
   reply=$("$wine_dir/wine64" cmd /c echo ready </dev/null 2>>"$log" | tr -d '\r' || true)
   [[ $reply == ready ]] && break
