@@ -216,6 +216,7 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
   }
 
   runs_ += "run:";
+  for (const auto& [name, value] : options.environment) runs_ += " " + name + "=" + value;
   for (const std::string& arg : args) runs_ += " " + arg.substr(0, 200);
   runs_ += "\n  status " + std::to_string(result.status) + ", " +
            std::to_string(result.output.size()) + " bytes on standard output, ";
