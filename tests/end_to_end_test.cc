@@ -333,8 +333,11 @@ TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesTheFilesAsTheyWere) {
 // Signals at moments spread over the conversion of a large input: every run
 // ends by the signal or succeeds, and leaves the previous output or the
 // complete new one, and no other file. A named temporary can't outlive a
-// signal the program can catch; after SIGKILL only the unnamed one is sure
-// to be gone.
+// signal the program can catch; after one it can't, only the unnamed one is
+// sure to be gone. Under wine a Windows program catches only SIGINT (as
+// Ctrl-C): SIGTERM and SIGHUP end it outright, as SIGKILL does. And there
+// the temporary is named for a moment too: between clearing its deletion on
+// close and its rename over the output.
 TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) {
   write_file(path("game.pat"), many_records(400000));
   const std::string previous = "previous cheat file\r\n";
@@ -369,7 +372,9 @@ TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) 
         ended_by_signal += r.status == -signal_number;
         left_previous += left == previous;
         Names names = listing_without(".game.dat.chtconv-");
-        if (signal_number == SIGKILL && kind.environment.size() != 0 && names.size() == 3 &&
+        bool uncaught = signal_number == SIGKILL || (target().windows && signal_number != SIGINT);
+        bool ever_named = kind.environment.size() != 0 || target().windows;
+        if (uncaught && ever_named && names.size() == 3 &&
             names[0].starts_with(".game.dat.chtconv-")) {
           ++left_temporary;
           fs::remove(path(names[0]));
@@ -380,7 +385,7 @@ TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) 
     }
   }
   std::printf("%d runs: %d ended by the signal, %d left the previous output, %d named "
-              "temporaries left by SIGKILL\n",
+              "temporaries left by a signal the program can't catch\n",
               runs, ended_by_signal, left_previous, left_temporary);
 }
 
