@@ -276,6 +276,16 @@ std::string many_records(int count) {
   return text;
 }
 
+// The cheat file converted from many_records(count).
+std::string many_records_converted(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "[" + std::to_string(i) +
+            "]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n";
+  }
+  return text;
+}
+
 TEST_F(EndToEndTest, AFailedWriteToAFullDeviceIsReportedAndLeavesNoFile) {
   if (target().windows) {
     GTEST_SKIP() << "wine writes through a link to /dev/full but cannot delete the link";
@@ -457,10 +467,17 @@ TEST_F(EndToEndTest, AProgramEndedWhileWritingLeavesNoTemporaryFile) {
                                    .signal = signal_number,
                                    .signal_after = std::chrono::milliseconds(10),
                                    .signal_once_named = ".game.dat.chtconv-"});
-    if (!target().windows) {
+    std::string left = read_file(path("game.dat"));
+    if (target().windows) {
+      // Wine delivers SIGINT as a Ctrl-C event, on a thread of its own and
+      // some time later: the program may finish first, with the whole file.
+      bool finished = signal_number == SIGINT && r.status == 0;
+      EXPECT_TRUE(left == "previous" || (finished && left == many_records_converted(400000)))
+          << left.size() << " bytes, status " << r.status;
+    } else {
       EXPECT_EQ(r.status, -signal_number);
+      EXPECT_TRUE(left == "previous") << left.size() << " bytes";
     }
-    EXPECT_EQ(read_file(path("game.dat")), "previous");
     EXPECT_EQ(listing_without(".game.dat.chtconv-"), (Names{"game.dat", "game.pat"}));
   }
 }
