@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "cheatlist/cheat_list_writer.h"
@@ -73,7 +74,17 @@ int run(int argc, char** argv, Host& host) {
     return 1;
   }
 
-  ConvertResult result = convert(*input, *output);
+  // Memory grows with the longest line and the largest code list. An input
+  // too large for it (one enormous line, say a disk image given by mistake)
+  // fails the read; the memory it took is freed by then.
+  ConvertResult result;
+  bool out_of_memory = false;
+  try {
+    result = convert(*input, *output);
+  } catch (const std::bad_alloc&) {
+    result = ConvertResult::kReadFailed;
+    out_of_memory = true;
+  }
   host.close_input();
   // The output is put in place only once all of it is written and closed:
   // after any failure the previous output is as it was, and no partial one
@@ -82,7 +93,8 @@ int run(int argc, char** argv, Host& host) {
 
   host.discard_output();
   if (result == ConvertResult::kReadFailed) {
-    host.print(std::string("Error reading ") + input_path + "\n");
+    host.print(std::string("Error reading ") + input_path + (out_of_memory ? ": out of memory" : "") +
+               "\n");
   } else {
     host.print("Error writing cheat file\n");
   }

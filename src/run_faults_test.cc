@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -14,13 +15,15 @@ namespace {
 
 // Which operation of a run fails: the creation of the output, the nth read
 // or write (counting from 1; 0 for none), the close of the output or
-// putting it in place.
+// putting it in place. Memory runs out at the nth read as it would when the
+// input's buffer grows there.
 struct Faults {
   bool create = false;
   int read = 0;
   int write = 0;
   bool close = false;
   bool commit = false;
+  int out_of_memory = 0;
 };
 
 // A file system in memory that counts the reads and writes of a run and
@@ -65,6 +68,7 @@ class FaultyHost : public Host, ByteSource, ByteSink {
 
   std::ptrdiff_t read(char* buffer, std::size_t size) override {
     if (++reads == faults_.read) return -1;
+    if (reads == faults_.out_of_memory) throw std::bad_alloc();
     return input_->read(buffer, size);
   }
   bool write(const char* data, std::size_t size) override {
@@ -198,6 +202,14 @@ TEST_F(RunFaultsTest, ASuccessfulRunReplacesThePreviousOutput) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.host.files.size(), 2u);
   EXPECT_TRUE(outcome.host.files[kOutputPath] == *expected_);
+}
+
+// Running out of memory at any point of the input fails it as a read.
+TEST_F(RunFaultsTest, RunningOutOfMemoryIsReportedAsAFailedRead) {
+  for (int n = 1; n <= reads_; ++n) {
+    SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads_);
+    expect_failure({.out_of_memory = n}, "Error reading " + kInputPath + ": out of memory\n");
+  }
 }
 
 }  // namespace

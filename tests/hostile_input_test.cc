@@ -1,6 +1,7 @@
 // Runs the built program on generated inputs meant to break it: random
 // bytes, huge lines and fields, endless groups, stray NUL and 0x1A bytes and
-// millions of records. Each must convert to the expected cheat file.
+// millions of records. Each must convert to the expected cheat file, or
+// fail cleanly where it needs more memory than the program may take.
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,37 @@ TEST_F(HostileInputTest, TenMillionRecords) {
   std::string tail(last.size() + 1, '\0');
   in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
   EXPECT_EQ(tail, "\n" + last);
+}
+
+// Inputs that need more memory than the program may take: one line larger
+// than that (a disk image given by mistake), and a group whose code list
+// grows larger, from lines of ordinary length. Each fails as a read, with
+// no cheat file left.
+TEST_F(HostileInputTest, AnInputLargerThanMemoryIsReportedAndLeavesNoFile) {
+  constexpr rlim_t kAddressSpace = 256 << 20;
+  constexpr std::size_t kInputSize = 300 << 20;
+  const std::string piece(1 << 20, 'x');
+  struct Case {
+    const char* what;
+    std::string first_line;
+    std::string piece;  // repeated until the input has kInputSize bytes
+  } cases[] = {
+      {"one line", "FF0100:0005\t- ", piece},
+      {"a group's code list", "G0\t|\\ Group\r\n", "C" + piece + "\t| |- x Member\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(path("game.pat"), std::ios::binary);
+      out << c.first_line;
+      for (std::size_t size = 0; size < kInputSize; size += c.piece.size()) out << c.piece;
+    }
+    Outcome r = run({"game.pat"}, {.address_space_limit = kAddressSpace});
+    if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, message("Error reading game.pat: out of memory\n"));
+    EXPECT_FALSE(exists("game.dat"));
+  }
 }
 
 }  // namespace

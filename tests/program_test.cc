@@ -27,6 +27,23 @@ constexpr uid_t kUnprivilegedId = 65534;
 // the program itself only ever exits with 0 or 1.
 constexpr int kCannotDropPrivileges = 125;
 constexpr int kProgramOutOfReach = 126;
+constexpr int kCannotLimitAddressSpace = 124;
+
+bool is_qemu(const std::string& runner) {
+  return fs::path(runner).filename().string().starts_with("qemu-");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 }  // namespace
 
@@ -110,6 +127,11 @@ std::string ProgramTest::windows_dir() const {
 }
 
 Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
+  if (options.address_space_limit != RLIM_INFINITY && kAddressSanitizer) {
+    Outcome skipped;
+    skipped.not_run = "AddressSanitizer needs more address space than any limit a test sets";
+    return skipped;
+  }
   int out[2], err[2];
   if (pipe(out) != 0) {
     ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
@@ -142,6 +164,18 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.address_space_limit != RLIM_INFINITY) {
+      if (target().runner.empty()) {
+        rlimit limit{options.address_space_limit, options.address_space_limit};
+        setrlimit(RLIMIT_AS, &limit);
+      } else if (is_qemu(target().runner)) {
+        // qemu reserves the whole emulated address space up front, so a
+        // limit on its process would stop qemu itself.
+        setenv("QEMU_RESERVED_VA", std::to_string(options.address_space_limit).c_str(), 1);
+      } else {
+        _exit(kCannotLimitAddressSpace);
+      }
     }
     if (options.unprivileged && geteuid() == 0) {
       if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 ||
@@ -211,6 +245,8 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   if (result.status == kCannotDropPrivileges) {
     result.not_run = "this machine does not let the test switch to an unprivileged user";
+  } else if (result.status == kCannotLimitAddressSpace) {
+    result.not_run = "the runner " + target().runner + " takes no limit of the address space";
   } else if (result.status == kProgramOutOfReach) {
     result.not_run = "the program is out of reach of an unprivileged user";
   }

@@ -49,6 +49,11 @@ struct Outcome {
 struct RunOptions {
   // Writes past this many bytes fail instead of killing the process.
   rlim_t file_size_limit = RLIM_INFINITY;
+  // The address space the program may take, in bytes, so that allocations
+  // past it fail. Under qemu it is the size of the emulated address space,
+  // which holds the program itself too. Not for runners of other kinds nor
+  // for programs under AddressSanitizer, whose shadow memory is larger.
+  rlim_t address_space_limit = RLIM_INFINITY;
   // Run as an ordinary user, so that file permissions hold even for root.
   bool unprivileged = false;
   // Environment variables set for the process, as name and value.

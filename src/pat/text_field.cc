@@ -1,6 +1,8 @@
 #include "pat/text_field.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 void TextField::append(std::string_view text) {
   keep();
@@ -16,10 +18,15 @@ void TextField::copy_into_storage() {
 }
 
 // Storage only ever grows. Owned values live in it, so growing moves them.
+// No object is larger than PTRDIFF_MAX bytes: a size past half of that is
+// out of memory, and doubling never wraps around (on 32 bits it could).
 void TextField::reserve(std::size_t size) {
   if (size <= capacity_) return;
   std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
-  while (capacity < size) capacity *= 2;
+  while (capacity < size) {
+    if (capacity > PTRDIFF_MAX / 2) throw std::bad_alloc();
+    capacity *= 2;
+  }
   std::unique_ptr<char[]> storage(new char[capacity]);
   if (!borrowed() && !value_.empty()) {
     std::memcpy(storage.get(), value_.data(), value_.size());

@@ -10,6 +10,7 @@
 // for a while, and most values are replaced by the next line before they
 // would have to be copied. keep() copies a value into the field's own
 // storage before those bytes go away; append() works on that storage too.
+// Both throw std::bad_alloc when the storage cannot grow.
 class TextField {
  public:
   // `text` must stay in place until the next set() or keep().

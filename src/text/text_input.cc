@@ -1,7 +1,9 @@
 #include "text/text_input.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -81,6 +83,10 @@ void TextInput::fill() {
 }
 
 void TextInput::grow(std::size_t capacity) {
+  // No object is larger than PTRDIFF_MAX bytes: a line that needs more is
+  // out of memory like one the allocator refuses, and doubling the buffer
+  // never wraps around (on 32 bits it could).
+  if (capacity > PTRDIFF_MAX - kPadding) throw std::bad_alloc();
   std::unique_ptr<char[]> buffer(new char[capacity + kPadding]);
   std::memcpy(buffer.get(), buffer_.get(), end_);
   buffer_ = std::move(buffer);

@@ -16,7 +16,8 @@
 // input. The source is read in large blocks and lines are handed out in
 // place, so memory grows with the longest line, never with the input. Each
 // block is classified once as it arrives (ByteMasks): lines are found from
-// its masks, and scanners may ask for the masks of a line.
+// its masks, and scanners may ask for the masks of a line. A line that does
+// not fit in memory throws std::bad_alloc.
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = 128 * 1024;
