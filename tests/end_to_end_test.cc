@@ -319,6 +319,19 @@ TEST_F(EndToEndTest, AWritePastTheFileSizeLimitIsReportedAndLeavesTheFilesAsThey
   }
 }
 
+// A file larger than 32-bit file offsets reach (its cheats, then 0x1A and
+// a hole of over 4 GiB: the program stops reading at 0x1A).
+TEST_F(EndToEndTest, AnInputOfMoreThan4GiBOpens) {
+  write_file(path("game.pat"), std::string(kGame) + "\x1a");
+  std::error_code error;
+  fs::resize_file(path("game.pat"), std::uintmax_t{5} << 30, error);
+  if (error) GTEST_SKIP() << "this file system holds no file of 5 GiB with a hole: " << error.message();
+  Outcome r = run({"game.pat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+}
+
 TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesTheFilesAsTheyWere) {
   // Opening this process's memory works; reading from address 0 fails.
   // Under wine the Windows program opens it as Z:\proc\self\mem.

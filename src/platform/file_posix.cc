@@ -1,3 +1,7 @@
+// Files of more than 2 GiB open and grow on 32-bit systems too: 64-bit
+// file offsets, chosen before any system header.
+#define _FILE_OFFSET_BITS 64
+
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
