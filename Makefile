@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench bench-memory fuzz windows test-windows package
+.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package
 
 FUZZ_SECONDS ?= 60
 
@@ -47,11 +47,28 @@ test-windows: windows
 	cmake --build --preset dev
 	tests/with_wine.sh ctest --preset windows
 
-# chtconv-VERSION-Linux-x86_64.tar.gz, -win32.zip and -win64.zip in build/packages.
+# The whole test suite on a static 32-bit Linux build without SSE2 (the code
+# paths of the 32-bit Windows program) and on a static 64-bit ARM build, each
+# run under qemu's user-mode emulator.
+test-i686:
+	cmake --preset linux-i686
+	cmake --build --preset linux-i686
+	ctest --preset linux-i686
+
+test-aarch64:
+	cmake --preset linux-aarch64
+	cmake --build --preset linux-aarch64
+	ctest --preset linux-aarch64
+
+# chtconv-VERSION-Linux-x86_64.tar.gz, -Linux-aarch64.tar.gz, -win32.zip and
+# -win64.zip in build/packages.
 package: windows
 	cmake --preset release
 	cmake --build --preset release
+	cmake --preset linux-aarch64
+	cmake --build --preset linux-aarch64
 	cpack --preset linux
+	cpack --preset linux-aarch64
 	cpack --preset windows-i686
 	cpack --preset windows-x86_64
 

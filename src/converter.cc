@@ -93,8 +93,8 @@ int run(int argc, char** argv, Host& host) {
 
   host.discard_output();
   if (result == ConvertResult::kReadFailed) {
-    host.print(std::string("Error reading ") + input_path + (out_of_memory ? ": out of memory" : "") +
-               "\n");
+    const char* reason = out_of_memory ? ": out of memory" : "";
+    host.print(std::string("Error reading ") + input_path + reason + "\n");
   } else {
     host.print("Error writing cheat file\n");
   }

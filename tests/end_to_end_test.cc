@@ -325,7 +325,7 @@ TEST_F(EndToEndTest, AnInputOfMoreThan4GiBOpens) {
   write_file(path("game.pat"), std::string(kGame) + "\x1a");
   std::error_code error;
   fs::resize_file(path("game.pat"), std::uintmax_t{5} << 30, error);
-  if (error) GTEST_SKIP() << "this file system holds no file of 5 GiB with a hole: " << error.message();
+  if (error) GTEST_SKIP() << "no file of 5 GiB with a hole here: " << error.message();
   Outcome r = run({"game.pat"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
