@@ -170,8 +170,9 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
         rlimit limit{options.address_space_limit, options.address_space_limit};
         setrlimit(RLIMIT_AS, &limit);
       } else if (is_qemu(target().runner)) {
-        // qemu reserves the whole emulated address space up front, so a
-        // limit on its process would stop qemu itself.
+        // qemu takes more address space than the program it runs (for a
+        // 32-bit one it reserves all 4 GiB up front), so the limit is on
+        // the emulated address space instead.
         setenv("QEMU_RESERVED_VA", std::to_string(options.address_space_limit).c_str(), 1);
       } else {
         _exit(kCannotLimitAddressSpace);
