@@ -8,6 +8,9 @@ set(CHTCONV_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH
 if(EXISTS ${CHTCONV_GOOGLETEST_SOURCES}/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)  # nothing of it goes into the packages
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  # Its CMake is older than link-time optimisation, which it would ignore
+  # in the Release builds with a warning.
+  set(CMAKE_POLICY_DEFAULT_CMP0069 NEW)
   # SYSTEM: its headers are outside our warnings. Its own sources are
   # compiled with our warnings too but without turning them into errors:
   # they are not ours to fix.

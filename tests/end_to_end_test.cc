@@ -61,9 +61,13 @@ struct TemporaryKind {
   std::vector<std::pair<std::string, std::string>> environment;
 };
 
+// The library that takes O_TMPFILE away reaches only a program that runs
+// directly: not one that an emulator runs (and those builds are static).
+bool takes_preloaded_library() { return !target().windows && target().runner.empty(); }
+
 std::vector<TemporaryKind> temporary_kinds() {
   std::vector<TemporaryKind> kinds = {{"default", {}}};
-  if (!target().windows) {
+  if (takes_preloaded_library()) {
     kinds.push_back({"named temporary",
                      {{"LD_PRELOAD", CHTCONV_WITHOUT_TMPFILE},
                       {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
@@ -469,6 +473,10 @@ TEST_F(EndToEndTest, AnUnreadableInputIsRefused) {
 // it is made: hence the wait); the POSIX program removes a named one on the
 // signals it can catch.
 TEST_F(EndToEndTest, AProgramEndedWhileWritingLeavesNoTemporaryFile) {
+  if (!target().windows && !takes_preloaded_library()) {
+    GTEST_SKIP() << "a named temporary needs the preloaded library, which a program run by "
+                 << target().runner << " does not take";
+  }
   write_file(path("game.pat"), many_records(400000));
   TemporaryKind named = temporary_kinds().back();
   std::vector<int> signals = {SIGTERM, SIGINT, SIGHUP};
