@@ -22,3 +22,8 @@ if(CHTCONV_QEMU_PROGRAM)
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CHTCONV_QEMU})  # the tests fail naming it
 endif()
+
+# Every program of these builds links statically (above): the optimised
+# program needs no link option of its own, and -static-pie would not go
+# with -static.
+set(CHTCONV_STATIC_LINK "" CACHE STRING "How the Linux Release program links (-static-pie, -static or empty)")
