@@ -160,7 +160,16 @@ bool InputFile::open(const char* path) {
   handle_ = to_handle(CreateFileW(windows_path(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  return handle_ != -1;
+  if (handle_ == -1) return false;
+  // A disk file's size lets a small input use small buffers; a pipe or a
+  // device gives none.
+  expected_size_.reset();
+  LARGE_INTEGER size;
+  HANDLE file = handle_of(handle_);
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart >= 0) {
+    expected_size_ = static_cast<std::uint64_t>(size.QuadPart);
+  }
+  return true;
 }
 
 std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
