@@ -2,7 +2,7 @@
 
 TextOutput::TextOutput(ByteSink& sink, std::size_t buffer_size)
     : sink_(sink),
-      buffer_(new char[buffer_size]),
+      buffer_(new char[buffer_size + kScratchSize]),
       end_(buffer_.get()),
       limit_(buffer_.get() + buffer_size) {}
 

@@ -37,6 +37,7 @@ class DosText {
 class TextOutput {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kScratchSize = 32;
 
   explicit TextOutput(ByteSink& sink, std::size_t buffer_size = kBufferSize);
 
@@ -53,6 +54,10 @@ class TextOutput {
   // Reserves `size` bytes at the end of the buffer, flushing it first if
   // they don't fit, and returns where they start: the caller fills them
   // all, with DOS text. Null when `size` is more than the buffer holds.
+  // The caller may write up to kScratchSize bytes past them too, which the
+  // buffer always has room for: they are scratch, written over by the next
+  // text or never written out. That lets a copy of a fixed size stand in
+  // for one of the exact size.
   char* reserve(std::size_t size) {
     if (size > static_cast<std::size_t>(limit_ - end_)) {
       flush();
@@ -75,7 +80,7 @@ class TextOutput {
   ByteSink& sink_;
   std::unique_ptr<char[]> buffer_;
   char* end_;    // end of the buffered text
-  char* limit_;  // end of the buffer
+  char* limit_;  // end of the buffer, but for kScratchSize bytes past it
   bool failed_ = false;
 };
 

@@ -57,6 +57,22 @@ TEST(TextOutputTest, KeepsTheOrderOfEveryKindOfWrite) {
   }
 }
 
+// Scratch bytes past reserved room never go out, also where the room ends
+// the buffer.
+TEST(TextOutputTest, ScratchPastReservedRoomIsNotWritten) {
+  LimitedSink sink(std::string::npos);
+  TextOutput out(sink, 8);
+  for (const char* text : {"abcdefgh", "ijk", "lmnop"}) {
+    const std::size_t size = std::strlen(text);
+    char* room = out.reserve(size);
+    ASSERT_NE(room, nullptr);
+    std::memset(room, '#', size + TextOutput::kScratchSize);
+    std::memcpy(room, text, size);
+  }
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(sink.bytes, "abcdefghijklmnop");
+}
+
 TEST(TextOutputTest, WritesInLargeBlocks) {
   constexpr DosText kLine("0123456789\n");
   LimitedSink sink(std::string::npos);
