@@ -5,27 +5,14 @@
 
 namespace {
 
-constexpr DosText kOpenIndex("[");
-constexpr DosText kCloseIndexAndName("]\nName=");
+// What follows the name and the codes; the record's head comes before them.
 constexpr DosText kSettingsAndOn("\n0=Off\n1=On,");
 constexpr DosText kEndOfRecord("\n\n");
+constexpr std::size_t kFixedSize = kSettingsAndOn.view().size() + kEndOfRecord.view().size();
 
-// Hands each piece of a record to `take`, in order: fixed text as DosText,
-// the rest as views.
-template <typename Take>
-void for_each_piece(std::string_view digits, std::string_view name, std::string_view codes,
-                    Take take) {
-  take(kOpenIndex);
-  take(digits);
-  take(kCloseIndexAndName);
-  take(name);
-  take(kSettingsAndOn);
-  take(codes);
-  take(kEndOfRecord);
-}
-
-std::size_t size_of(std::string_view text) { return text.size(); }
-std::size_t size_of(const DosText& text) { return text.view().size(); }
+// The head's copy may write past the record's end, into the output's
+// scratch bytes.
+static_assert(RecordHead::kCopySize <= TextOutput::kScratchSize);
 
 // Longer text goes through the library's copy, out of line: it is rare.
 [[gnu::noinline]] char* copy_long_text(char* to, std::string_view text) {
@@ -33,10 +20,11 @@ std::size_t size_of(const DosText& text) { return text.view().size(); }
   return to + text.size();
 }
 
-// Copies `text` to `to` and returns the end of the copy. Names, codes and
-// indexes are short: up to 32 bytes go as a fixed-size copy of the first
-// and one of the last bytes, which may overlap and costs less than a call
-// to the library's copy.
+// Copies `text` to `to` and returns the end of the copy. Names and codes
+// are short: up to 32 bytes go as a fixed-size copy of the first and one of
+// the last bytes, which may overlap and costs less than a call to the
+// library's copy. It reads no byte past the text, which may end where
+// memory does.
 [[gnu::always_inline]] inline char* copy_text(char* to, std::string_view text) {
   const char* from = text.data();
   const std::size_t n = text.size();
@@ -68,9 +56,13 @@ std::size_t size_of(const DosText& text) { return text.view().size(); }
 
 // A record larger than the whole output buffer goes out piece by piece.
 // Rare, so kept out of the hot path.
-[[gnu::noinline]] void write_in_pieces(TextOutput& out, std::string_view digits,
+[[gnu::noinline]] void write_in_pieces(TextOutput& out, std::string_view head,
                                        std::string_view name, std::string_view codes) {
-  for_each_piece(digits, name, codes, [&](const auto& piece) { out.write(piece); });
+  out.write(head);
+  out.write(name);
+  out.write(kSettingsAndOn);
+  out.write(codes);
+  out.write(kEndOfRecord);
 }
 
 }  // namespace
@@ -78,15 +70,17 @@ std::size_t size_of(const DosText& text) { return text.view().size(); }
 void CheatListWriter::write_record(std::string_view name, std::string_view codes) {
   assert(name.find('\n') == std::string_view::npos);
   assert(codes.find('\n') == std::string_view::npos);
-  std::string_view digits = index_.digits();
-  std::size_t size = 0;
-  for_each_piece(digits, name, codes, [&](const auto& piece) { size += size_of(piece); });
+  const std::size_t size = head_.size() + name.size() + codes.size() + kFixedSize;
   // A record goes into the output buffer in one piece, with one check for
   // room.
   if (char* at = out_.reserve(size)) {
-    for_each_piece(digits, name, codes, [&](const auto& piece) { at = copy_text(at, piece); });
+    at = head_.copy_to(at);
+    at = copy_text(at, name);
+    at = copy_text(at, kSettingsAndOn);
+    at = copy_text(at, codes);
+    copy_text(at, kEndOfRecord);
   } else {
-    write_in_pieces(out_, digits, name, codes);
+    write_in_pieces(out_, head_.text(), name, codes);
   }
-  ++index_;
+  ++head_;
 }

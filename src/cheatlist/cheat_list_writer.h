@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cheatlist/record_index.h"
+#include "cheatlist/record_head.h"
 #include "text/text_output.h"
 
 // Writes cheats as the numbered sections of a Tavrin cheat file, each
@@ -23,7 +23,7 @@ class CheatListWriter {
 
  private:
   TextOutput& out_;
-  RecordIndex index_;
+  RecordHead head_;
 };
 
 #endif  // CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_

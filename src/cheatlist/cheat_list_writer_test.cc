@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,13 +51,19 @@ TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
 
 // Names and code lists of every length up to past the short copies, each
 // byte distinct, so that a copy that drops, repeats or shifts a byte shows.
+// Each field ends where its memory does, so that reading past it shows
+// under AddressSanitizer.
 TEST(CheatListWriterTest, CopiesFieldsOfEveryLength) {
   std::string text;
   for (int i = 0; i < 70; ++i) text += static_cast<char>('!' + i);
   for (std::size_t length = 0; length <= text.size(); ++length) {
     std::string field = text.substr(0, length);
     std::string other = text.substr(text.size() - length);
-    EXPECT_EQ(record_bytes(field, other),
+    auto field_memory = std::make_unique<char[]>(length);
+    auto other_memory = std::make_unique<char[]>(length);
+    std::memcpy(field_memory.get(), field.data(), length);
+    std::memcpy(other_memory.get(), other.data(), length);
+    EXPECT_EQ(record_bytes({field_memory.get(), length}, {other_memory.get(), length}),
               "[0]\r\nName=" + field + "\r\n0=Off\r\n1=On," + other + "\r\n\r\n")
         << "length " << length;
   }
@@ -69,7 +77,10 @@ TEST(CheatListWriterTest, FieldsWithoutBytesAreEmpty) {
 }
 
 // Records follow each other with indexes counting up from 0, past the
-// carries into a second and a third digit.
+// carries into a second and a third digit: through the default buffer,
+// through one that only takes them in pieces, and through ones that end
+// at a record's end or just past it, where the copies of the head and of
+// the fixed text write past the room reserved.
 TEST(CheatListWriterTest, NumbersTheRecordsFromZero) {
   std::vector<std::string> names;
   std::string expected;
@@ -80,8 +91,10 @@ TEST(CheatListWriterTest, NumbersTheRecordsFromZero) {
   }
   std::vector<Record> records;
   for (const std::string& name : names) records.push_back({name, "C"});
-  EXPECT_EQ(list_bytes(records), expected);
-  EXPECT_EQ(list_bytes(records, 8), expected);
+  for (std::size_t buffer_size : {TextOutput::kBufferSize, std::size_t{8}, std::size_t{31},
+                                  std::size_t{32}, std::size_t{34}, std::size_t{45}}) {
+    EXPECT_EQ(list_bytes(records, buffer_size), expected) << "buffer " << buffer_size;
+  }
 }
 
 }  // namespace
