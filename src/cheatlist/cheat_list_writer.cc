@@ -1,5 +1,6 @@
 #include "cheatlist/cheat_list_writer.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -10,9 +11,12 @@ constexpr DosText kSettingsAndOn("\n0=Off\n1=On,");
 constexpr DosText kEndOfRecord("\n\n");
 constexpr std::size_t kFixedSize = kSettingsAndOn.view().size() + kEndOfRecord.view().size();
 
-// The head's copy may write past the record's end, into the output's
-// scratch bytes.
+// A record's pieces go into the output in turn, each written as a block
+// that may be larger than the piece: the next piece writes over the rest,
+// and what is left past the record's end falls in the output's scratch
+// bytes.
 static_assert(RecordHead::kCopySize <= TextOutput::kScratchSize);
+static_assert(DosText::kCapacity <= TextOutput::kScratchSize);
 
 // Longer text goes through the library's copy, out of line: it is rare.
 [[gnu::noinline]] char* copy_long_text(char* to, std::string_view text) {
@@ -32,11 +36,15 @@ static_assert(RecordHead::kCopySize <= TextOutput::kScratchSize);
     std::memcpy(to, from, kChunk);
     std::memcpy(to + n - kChunk, from + n - kChunk, kChunk);
   };
-  if (n > 32) return copy_long_text(to, text);
-  if (n >= 16) {
-    copy_twice.template operator()<16>();
-  } else if (n >= 8) {
-    copy_twice.template operator()<8>();
+  // Most codes and names are 8 bytes or longer, most codes up to 16.
+  if (n >= 8) {
+    if (n <= 16) {
+      copy_twice.template operator()<8>();
+    } else if (n <= 32) {
+      copy_twice.template operator()<16>();
+    } else {
+      return copy_long_text(to, text);
+    }
   } else if (n >= 4) {
     copy_twice.template operator()<4>();
   } else if (n > 0) {
@@ -48,9 +56,12 @@ static_assert(RecordHead::kCopySize <= TextOutput::kScratchSize);
 }
 
 // Fixed text has a size known when the program is built, so its copy
-// becomes a few plain stores.
+// becomes a few plain loads and stores. It goes as a block of the next
+// power of two, which takes fewer of them than most other sizes (16 bytes
+// take a load and a store, 14 take four stores); the bytes past the text
+// are scratch that the next piece writes over.
 [[gnu::always_inline]] inline char* copy_text(char* to, const DosText& text) {
-  std::memcpy(to, text.view().data(), text.view().size());
+  std::memcpy(to, text.view().data(), std::bit_ceil(text.view().size()));
   return to + text.view().size();
 }
 

@@ -10,12 +10,15 @@
 #include "text/byte_stream.h"
 
 // Text fixed when the program is built, with every LF already turned into
-// CR LF, so that writing it is a plain copy. It holds up to 32 bytes after
-// that translation, enough for the writer's pieces of fixed text; longer
-// text stops the build, as the translation runs at compile time and may
-// not write past the array.
+// CR LF, so that writing it is a plain copy. It holds up to kCapacity bytes
+// after that translation, enough for the writer's pieces of fixed text;
+// longer text stops the build, as the translation runs at compile time and
+// may not write past the array. Its bytes are readable up to kCapacity, so
+// that it may be copied in blocks larger than the text.
 class DosText {
  public:
+  static constexpr std::size_t kCapacity = 32;
+
   template <std::size_t N>
   explicit consteval DosText(const char (&text)[N]) {
     for (std::size_t i = 0; i + 1 < N; ++i) {
@@ -26,7 +29,7 @@ class DosText {
   constexpr std::string_view view() const { return {bytes_.data(), size_}; }
 
  private:
-  std::array<char, 32> bytes_{};
+  std::array<char, kCapacity> bytes_{};
   std::size_t size_ = 0;
 };
 
