@@ -12,9 +12,9 @@ constexpr DosText kEndOfRecord("\n\n");
 constexpr std::size_t kFixedSize = kSettingsAndOn.view().size() + kEndOfRecord.view().size();
 
 // A record's pieces go into the output in turn, each written as a block
-// that may be larger than the piece: the next piece writes over the rest,
-// and what is left past the record's end falls in the output's scratch
-// bytes.
+// that may be larger than the piece: the pieces after it write over the
+// rest, and what is left past the record's end falls in the output's
+// scratch bytes.
 static_assert(RecordHead::kCopySize <= TextOutput::kScratchSize);
 static_assert(DosText::kCapacity <= TextOutput::kScratchSize);
 
@@ -59,7 +59,7 @@ static_assert(DosText::kCapacity <= TextOutput::kScratchSize);
 // becomes a few plain loads and stores. It goes as a block of the next
 // power of two, which takes fewer of them than most other sizes (16 bytes
 // take a load and a store, 14 take four stores); the bytes past the text
-// are scratch that the next piece writes over.
+// are scratch that the pieces after it write over.
 [[gnu::always_inline]] inline char* copy_text(char* to, const DosText& text) {
   std::memcpy(to, text.view().data(), std::bit_ceil(text.view().size()));
   return to + text.view().size();
