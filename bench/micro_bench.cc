@@ -9,7 +9,7 @@
 #include "pat/pat_reader.h"
 #include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
-#include "pat/usual_line_scan.h"
+#include "text/byte_masks.h"
 #include "text/byte_stream.h"
 #include "text/text_input.h"
 #include "text/text_output.h"
@@ -40,19 +40,19 @@ BENCHMARK_CAPTURE(BM_Scan, branch_line, &ScanPattern::scan_fixed<kBranchLine>,
 BENCHMARK_CAPTURE(BM_Scan, member_line, &ScanPattern::scan_fixed<kMemberLine>,
                   "FF0302:0001\t| |- x Laser");
 
-// The fast path for the usual single line, on a line in a padded buffer as
-// the reader's lines are, from masks classified before.
-void BM_ScanUsualLine(benchmark::State& state) {
+// The reader's scan, from masks classified before, on a line in a padded
+// buffer as the reader's lines are.
+void BM_ScanFromMasks(benchmark::State& state) {
   const std::string buffer = "FF0100:0005\t- Infinite lives" + std::string(ByteMasks::kGroup, ' ');
   const std::string_view line(buffer.data(), buffer.size() - ByteMasks::kGroup);
   const ByteMasks::Line masks = ByteMasks::classify_line(buffer.data());
   std::string_view fields[3];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scan_usual_line(line, masks, fields));
+    benchmark::DoNotOptimize(ScanPattern::scan_fixed<kSingleLine>(line, masks, fields));
     benchmark::DoNotOptimize(fields);
   }
 }
-BENCHMARK(BM_ScanUsualLine);
+BENCHMARK(BM_ScanFromMasks);
 
 // A cheat list of every shape, repeated to about a megabyte.
 std::string sample_list() {

@@ -1,11 +1,13 @@
 #ifndef CHTCONV_PAT_PAT_READER_H_
 #define CHTCONV_PAT_PAT_READER_H_
 
+#include <array>
+#include <span>
 #include <string_view>
 
+#include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
 #include "pat/text_field.h"
-#include "pat/usual_line_scan.h"
 #include "text/byte_masks.h"
 #include "text/text_input.h"
 
@@ -13,6 +15,12 @@
 // tied by "\_" and "/", or a group opened by "|\" and closed by "|/".
 // Blank lines and skip lines ("NOTA-CODE") carry no entry.
 class PatReader {
+  // A line with its masks.
+  struct ScannedLine {
+    std::string_view text;
+    ByteMasks::Line masks;
+  };
+
  public:
   explicit PatReader(TextInput& input) : input_(input) {}
 
@@ -20,8 +28,13 @@ class PatReader {
   // and passing over the lines that carry none. False at the end of the
   // input. Inlined: it runs once an entry.
   [[gnu::always_inline]] bool next() {
-    while (read_line()) {
-      if (process_entry()) return true;
+    // A first line is scanned with "%s\t%s" into the code list and the
+    // name. That pattern is the start of the single-line pattern, so one
+    // scan with the longer one serves both: its first two fields are what
+    // the shorter one takes, and a single line needs no second pass.
+    Taken taken;
+    while (const int filled = scan_next_line<reader_patterns::kSingleLine>(taken)) {
+      if (process_entry(taken, filled)) return true;
     }
     return false;
   }
@@ -51,27 +64,37 @@ class PatReader {
     }
   };
 
-  // Moves to the next line that is not blank. Blank lines carry no cheat
-  // and are passed over wherever they stand. False at the end of the input.
-  // Inlined: it runs once a line, and most of its calls take a few steps.
-  [[gnu::always_inline]] bool read_line() {
-    std::string_view line;
+  // The fields a scan takes, before they are stored.
+  using Taken = std::array<std::string_view, 3>;
+
+  // Reads the next line that is not blank and scans it with kPattern: the
+  // number of fields filled, or 0 at the end of the input. Blank lines
+  // carry no cheat and are passed over wherever they stand; they are the
+  // lines every pattern of the reader fills no field from, as each starts
+  // with "%s", so the scan itself tells them. `line`, where given, is set
+  // to the line and its masks, for a second scan of it. Inlined: it runs
+  // once a line.
+  template <const ScanPattern& kPattern>
+  [[gnu::always_inline]] int scan_next_line(std::span<std::string_view> fields,
+                                             ScannedLine* line = nullptr) {
+    std::string_view text;
     ByteMasks::Line masks;
+    int filled;
     do {
       // The fields point into the lines read so far; before those move,
       // the fields take copies.
-      if (!input_.read_line(&line, [this] { entry_.keep(); })) return false;
-      masks = input_.masks_of(line);
-    } while (is_blank(line, masks));
-    line_ = line;
-    line_masks_ = masks;
-    return true;
+      if (!input_.read_line(&text, [this] { entry_.keep(); })) return 0;
+      masks = input_.masks_of(text);
+      filled = ScanPattern::scan_fixed<kPattern>(text, masks, fields);
+    } while (filled == 0);
+    if (line != nullptr) *line = {text, masks};
+    return filled;
   }
 
-  // Processes the entry that starts with the current line, reading the
-  // further lines of a pair or group. False for a skip line, which yields
-  // no entry.
-  bool process_entry();
+  // Processes the entry whose first line filled `filled` fields of
+  // `taken`, reading the further lines of a pair or group. False for a
+  // skip line, which yields no entry.
+  bool process_entry(const Taken& taken, int filled);
 
   // Kept out of line: most entries are single lines, and the loop over
   // them stays small enough to inline what it runs for each.
@@ -80,8 +103,6 @@ class PatReader {
   void append_code();
 
   TextInput& input_;
-  std::string_view line_;
-  ByteMasks::Line line_masks_;
   Entry entry_;
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pat/scan_pattern.h"
+#include "text/byte_masks.h"
 
 // The scan patterns of the PAT reader, kept together so that the checks of
 // our scanner against the C library's sscanf cover every one of them, in
@@ -29,19 +30,24 @@ inline constexpr ScanPattern kBranchLine(kBranchLineText);
 inline constexpr ScanPattern kMemberLine(kMemberLineText);
 
 using ScanFunction = int (*)(std::string_view line, std::span<std::string_view> fields);
+using MaskScanFunction = int (*)(std::string_view line, ByteMasks::Line masks,
+                                 std::span<std::string_view> fields);
 
 struct ReaderPattern {
   const char* text;
-  ScanFunction scan;  // the pattern unrolled, as the reader scans with it
+  ScanFunction scan;                 // the pattern unrolled, scanning bytes
+  MaskScanFunction scan_from_masks;  // the same from masks, as the reader scans
 };
 
+template <const ScanPattern& kPattern>
+constexpr ReaderPattern pattern(const char* text) {
+  return {text, &ScanPattern::scan_fixed<kPattern>, &ScanPattern::scan_fixed<kPattern>};
+}
+
 inline constexpr ReaderPattern kAll[] = {
-    {kFirstScanText, &ScanPattern::scan_fixed<kFirstScan>},
-    {kSingleLineText, &ScanPattern::scan_fixed<kSingleLine>},
-    {kPairCloserText, &ScanPattern::scan_fixed<kPairCloser>},
-    {kGroupLineText, &ScanPattern::scan_fixed<kGroupLine>},
-    {kBranchLineText, &ScanPattern::scan_fixed<kBranchLine>},
-    {kMemberLineText, &ScanPattern::scan_fixed<kMemberLine>},
+    pattern<kFirstScan>(kFirstScanText),   pattern<kSingleLine>(kSingleLineText),
+    pattern<kPairCloser>(kPairCloserText), pattern<kGroupLine>(kGroupLineText),
+    pattern<kBranchLine>(kBranchLineText), pattern<kMemberLine>(kMemberLineText),
 };
 
 }  // namespace reader_patterns

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "pat/byte_class.h"
+#include "text/byte_masks.h"
 
 // White space as the C library's scanf sees it in the "C" locale: blank,
 // TAB, LF, VT, FF and CR. A table, since scans test it on every byte they
@@ -26,13 +27,6 @@ constexpr bool is_scan_space(char c) { return kScanSpace[static_cast<unsigned ch
 inline std::size_t skip_scan_space(std::string_view line, std::size_t pos) {
   while (pos < line.size() && is_scan_space(line[pos])) ++pos;
   return pos;
-}
-
-// True when `line` has nothing but white space before its end or its first
-// NUL byte, so no pattern can take a field from it.
-inline bool is_blank(std::string_view line) {
-  std::size_t pos = skip_scan_space(line, 0);
-  return pos == line.size() || line[pos] == '\0';
 }
 
 // A scanf-style pattern, compiled once, that scans a line with the rules of
@@ -53,22 +47,28 @@ class ScanPattern {
   // filled; the fields it did not reach are left alone. Returns how many
   // fields were filled.
   int scan(std::string_view line, std::span<std::string_view> fields) const {
-    Cursor cursor(line, fields);
+    Cursor cursor(line, fields, ByteRuns{line});
     for (std::size_t d = 0; d < count_ && cursor.step(directives_[d]); ++d) {
     }
     return cursor.filled();
   }
 
   // The same scan with a pattern fixed at compile time. Its directives are
-  // unrolled, so the compiler specialises each step for its directive: the
-  // reader's hot path scans every line this way.
+  // unrolled, so the compiler specialises each step for its directive.
   template <const ScanPattern& kPattern>
   static int scan_fixed(std::string_view line, std::span<std::string_view> fields) {
-    Cursor cursor(line, fields);
-    [&]<std::size_t... D>(std::index_sequence<D...>) {
-      (cursor.step(kPattern.directives_[D]) && ...);
-    }(std::make_index_sequence<kPattern.count_>());
-    return cursor.filled();
+    return run_fixed<kPattern>(Cursor(line, fields, ByteRuns{line}));
+  }
+
+  // The same scan from the masks of the line's bytes, as the reader scans
+  // every line: each run ends where a count of zero bits says, with no
+  // search. Lines longer than the masks reach are scanned from their bytes.
+  template <const ScanPattern& kPattern>
+  static int scan_fixed(std::string_view line, ByteMasks::Line masks,
+                        std::span<std::string_view> fields) {
+    static_assert(kPattern.scans_from_masks(), "a set the masks do not hold");
+    if (line.size() > ByteMasks::kLineBits) return scan_fixed<kPattern>(line, fields);
+    return run_fixed<kPattern>(Cursor(line, fields, MaskRuns(line.size(), masks)));
   }
 
  private:
@@ -80,11 +80,50 @@ class ScanPattern {
     ByteClass ends;  // the bytes that end a conversion's run
   };
 
+  // Where runs of the line end, found in its bytes.
+  struct ByteRuns {
+    std::string_view line;
+
+    std::size_t skip_space(std::size_t pos) const { return skip_scan_space(line, pos); }
+    [[gnu::always_inline]] std::size_t run_end(const Directive& directive, std::size_t pos) const {
+      return directive.ends.find_first(line, pos);
+    }
+  };
+
+  // Where runs of the line end, from its masks: the bits past its end are
+  // set in each mask of stops, so every count ends at the line's end at
+  // the latest.
+  class MaskRuns {
+   public:
+    MaskRuns(std::size_t size, ByteMasks::Line masks) {
+      const std::uint64_t past = ~std::uint64_t{0} << size;
+      not_space_ = ~masks.space | past;
+      token_ends_ = masks.space | masks.name_end | past;
+      set_ends_ = masks.name_end | past;
+    }
+
+    std::size_t skip_space(std::size_t pos) const { return pos + zeros_from(not_space_, pos); }
+    // A token ends at white space or NUL; a set, at NUL, CR or LF.
+    std::size_t run_end(const Directive& directive, std::size_t pos) const {
+      return pos + zeros_from(directive.kind == Kind::kString ? token_ends_ : set_ends_, pos);
+    }
+
+   private:
+    static std::size_t zeros_from(std::uint64_t stops, std::size_t pos) {
+      return static_cast<std::size_t>(std::countr_zero(stops >> pos));
+    }
+
+    std::uint64_t not_space_;
+    std::uint64_t token_ends_;
+    std::uint64_t set_ends_;
+  };
+
   // Where a scan stands in its line, and the fields it has filled.
+  template <typename Runs>
   class Cursor {
    public:
-    Cursor(std::string_view line, std::span<std::string_view> fields)
-        : line_(line), fields_(fields) {}
+    Cursor(std::string_view line, std::span<std::string_view> fields, Runs runs)
+        : line_(line), fields_(fields), runs_(runs) {}
 
     // Applies one directive. False when it fails or no field is left.
     // Always inlined: an unrolled scan specialises each step for its
@@ -93,18 +132,18 @@ class ScanPattern {
       std::size_t start = pos_;
       switch (directive.kind) {
         case Kind::kWhiteSpace:
-          pos_ = skip_scan_space(line_, pos_);
+          pos_ = runs_.skip_space(pos_);
           return true;
         case Kind::kLiteral:
           if (pos_ == line_.size() || line_[pos_] != directive.literal) return false;
           ++pos_;
           return true;
         case Kind::kString:
-          start = pos_ = skip_scan_space(line_, pos_);
-          pos_ = directive.ends.find_first(line_, pos_);
+          start = pos_ = runs_.skip_space(pos_);
+          pos_ = runs_.run_end(directive, pos_);
           break;
         case Kind::kSet:
-          pos_ = directive.ends.find_first(line_, pos_);
+          pos_ = runs_.run_end(directive, pos_);
           break;
       }
       // A conversion takes at least one character.
@@ -118,9 +157,31 @@ class ScanPattern {
    private:
     std::string_view line_;
     std::span<std::string_view> fields_;
+    Runs runs_;
     std::size_t pos_ = 0;
     std::size_t filled_ = 0;
   };
+
+  template <const ScanPattern& kPattern, typename Runs>
+  [[gnu::always_inline]] static int run_fixed(Cursor<Runs> cursor) {
+    [&]<std::size_t... D>(std::index_sequence<D...>) {
+      (cursor.step(kPattern.directives_[D]) && ...);
+    }(std::make_index_sequence<kPattern.count_>());
+    return cursor.filled();
+  }
+
+  // The masks know white space, NUL, CR and LF: they can end tokens, and
+  // sets that end at NUL, CR and LF, as "%[^\r\n]" does.
+  constexpr bool scans_from_masks() const {
+    for (std::size_t d = 0; d < count_; ++d) {
+      if (directives_[d].kind != Kind::kSet) continue;
+      for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        if (directives_[d].ends.contains(c) != (c == '\0' || c == '\r' || c == '\n')) return false;
+      }
+    }
+    return true;
+  }
 
   constexpr void add(Directive directive) {
     if (count_ == directives_.size()) throw std::length_error("scan pattern too long");

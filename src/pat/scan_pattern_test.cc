@@ -3,14 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "pat/reader_patterns.h"
 #include "support/scan_oracle.h"
+#include "text/byte_masks.h"
 
 namespace {
+
+// The bytes that follow a line in its buffer: ones that would end or
+// extend its fields, had a scan looked past the line's end.
+const std::string kAfterLine = std::string(ByteMasks::kGroup / 2, '\t') + std::string(ByteMasks::kGroup / 2, 'x');
+
+const reader_patterns::ReaderPattern& reader_pattern(std::string_view text) {
+  for (const auto& pattern : reader_patterns::kAll) {
+    if (pattern.text == text) return pattern;
+  }
+  throw std::invalid_argument("not a reader pattern");
+}
 
 struct ScanCase {
   const char* pattern;
@@ -41,6 +54,13 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
       // The set stops at CR and keeps the blanks before it.
       {"%s\t%[^\r\n]", "C1\t|/\rx", 2, {"C1", "|/"}},
       {"%s\t%[^\r\n]", "C1\t|/ \r", 2, {"C1", "|/ "}},
+      // Control bytes and bytes above 0x7F are not white space.
+      {"%s\t%s %[^\r\n]", "\xff\x83\t\x5c\x7f n\x01\xe0", 3, {"\xff\x83", "\x5c\x7f", "n\x01\xe0"}},
+      {"%s\t%s %[^\r\n]", "A\x01\tB\x01 C", 3, {"A\x01", "B\x01", "C"}},
+      // The longest line the masks reach, and one byte more.
+      {"%s\t%s %[^\r\n]", "A\t- " + std::string(53, 'n'), 3, {"A", "-", std::string(53, 'n')}},
+      {"%s\t%s %[^\r\n]", "A\t- " + std::string(54, 'n'), 3, {"A", "-", std::string(54, 'n')}},
+      {"%s\t%[^\r\n]", std::string(63, 'A') + "\t", 1, {std::string(63, 'A'), "old"}},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " on \"" << c.line << "\"");
@@ -48,6 +68,14 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
     int filled = ScanPattern(c.pattern).scan(c.line, fields);
     EXPECT_EQ(filled, c.filled);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields);
+    // From the masks too, as the reader scans.
+    ScanResult from_masks = scan_with_masks(reader_pattern(c.pattern).scan_from_masks, c.line, kAfterLine);
+    EXPECT_EQ(from_masks.filled, c.filled);
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+      if (c.fields[i] != "old") {
+        EXPECT_EQ(from_masks.fields[i], c.fields[i]);
+      }
+    }
   }
 }
 
@@ -67,14 +95,6 @@ TEST(ScanPatternTest, RefusesDirectivesItDoesNotKnow) {
   }
 }
 
-TEST(ScanPatternTest, IsBlankStopsAtNul) {
-  EXPECT_TRUE(is_blank(""));
-  EXPECT_TRUE(is_blank(" \t\v\f\r"));
-  EXPECT_TRUE(is_blank(std::string(" \0 code", 7)));
-  EXPECT_FALSE(is_blank(" x"));
-  EXPECT_FALSE(is_blank("\x1b"));
-}
-
 // Lines built from the pieces that matter to the patterns: every kind of
 // white space, the tree marks, NUL, bytes above 0x7F and long tokens.
 std::string random_line(std::mt19937& random) {
@@ -90,17 +110,68 @@ std::string random_line(std::mt19937& random) {
   return line;
 }
 
+// Lines of the usual shapes, with every kind of white space, control
+// bytes and NUL, of lengths on both sides of the longest line the masks
+// reach.
+std::string near_usual_line(std::mt19937& random) {
+  auto pick = [&](const std::vector<std::string>& options) {
+    return options[std::uniform_int_distribution<std::size_t>(0, options.size() - 1)(random)];
+  };
+  const std::string nul(1, '\0');
+  std::string name;
+  for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, 50)(random); n > 0; --n) {
+    name += pick({"n", "n", "n", "n", "n", "n", " ", "\t", "\r", "\x01", "\xe0", nul});
+  }
+  return pick({"", "", "", "", "", " ", "\t"}) +
+         pick({"FF0100:0005", "FF0100:0005", "AB", "", "\x01", "A" + nul + "B"}) +
+         pick({"\t", "\t", "\t", "\t", "\t", " ", "\t\t", "\v", ""}) +
+         pick({"-", "-", "/ -", "\\_", "|\\", "| |-", "| |_", "| | y", "|/", "", "x\x01y"}) +
+         pick({" ", " ", " ", "  ", "\t", "\r", "\f", "", nul}) + name;
+}
+
+// Every scan agrees with sscanf: interpreting the pattern, unrolled, and
+// from the masks of the line whatever bytes follow it.
 TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
   std::mt19937 random(20261212);
+  std::uniform_int_distribution<int> byte(0, 255);
   for (const auto& pattern : reader_patterns::kAll) {
-    for (int i = 0; i < 20000; ++i) {
-      std::string line = random_line(random);
+    for (int i = 0; i < 40000; ++i) {
+      std::string line = i % 2 == 0 ? random_line(random) : near_usual_line(random);
+      std::string after(ByteMasks::kGroup, ' ');
+      for (char& c : after) c = static_cast<char>(byte(random));
       SCOPED_TRACE(testing::Message() << "pattern \"" << pattern.text << "\" line \"" << line << "\"");
       ScanResult expected = scan_with_sscanf(pattern.text, line);
       ASSERT_EQ(scan_with_pattern(pattern.text, line), expected);
       ASSERT_EQ(scan_with_fixed_pattern(pattern.scan, line), expected);
+      ASSERT_EQ(scan_with_masks(pattern.scan_from_masks, line, after), expected);
     }
   }
+}
+
+// The reader passes over blank lines, those with nothing but white space
+// before their end or their first NUL, by the scan of each line: every
+// pattern it scans with fills no field from exactly those lines.
+TEST(ScanPatternTest, EveryReaderPatternFillsNothingFromExactlyTheBlankLines) {
+  std::mt19937 random(77);
+  const std::string nul(1, '\0');
+  const std::vector<std::string> pieces = {" ",   " ", "\t", "\r",   "\v",
+                                           "\f",  "\n", nul, "x", "\x01", "\xa0"};
+  int blank = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 80)(random);
+    // Mostly white space, so that many lines are blank, some only up to a NUL.
+    std::uniform_int_distribution<std::size_t> piece(0, i % 2 == 0 ? 5 : pieces.size() - 1);
+    while (line.size() < length) line += pieces[piece(random)];
+    const std::size_t content = line.find_first_not_of(" \t\n\v\f\r");
+    const bool is_blank = content == std::string::npos || line[content] == '\0';
+    for (const auto& pattern : reader_patterns::kAll) {
+      ASSERT_EQ(scan_with_masks(pattern.scan_from_masks, line, kAfterLine).filled == 0, is_blank)
+          << "pattern \"" << pattern.text << "\" line \"" << line << "\"";
+    }
+    blank += is_blank;
+  }
+  EXPECT_GT(blank, 3000);
 }
 
 TEST(ScanPatternTest, StopsWhenEveryFieldIsFilled) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pat/scan_pattern.h"
+#include "text/byte_masks.h"
 
 namespace {
 
@@ -50,6 +51,18 @@ ScanResult scan_with_pattern(const char* pattern, const std::string& line) {
 
 ScanResult scan_with_fixed_pattern(reader_patterns::ScanFunction scan, const std::string& line) {
   return scan_into_result(scan, line);
+}
+
+ScanResult scan_with_masks(reader_patterns::MaskScanFunction scan, const std::string& line,
+                           const std::string& after) {
+  const std::string buffer = line + after;
+  const ByteMasks::Line masks = ByteMasks::classify_line(buffer.data());
+  return scan_into_result(
+      [&](std::string_view text, std::span<std::string_view> fields) {
+        // The fields must point into the buffer, as into the input's.
+        return scan(std::string_view(buffer.data(), text.size()), masks, fields);
+      },
+      line);
 }
 
 std::ostream& operator<<(std::ostream& out, const ScanResult& result) {

@@ -26,6 +26,12 @@ ScanResult scan_with_sscanf(const char* pattern, const std::string& line);
 ScanResult scan_with_pattern(const char* pattern, const std::string& line);
 // Our scanner with a pattern unrolled at compile time, as the reader runs it.
 ScanResult scan_with_fixed_pattern(reader_patterns::ScanFunction scan, const std::string& line);
+// The same from the masks of the line's bytes, with the line followed in
+// its buffer by `after`, as lines are in the input's buffer: the scan must
+// not be swayed by those bytes. `after` holds at least ByteMasks::kGroup
+// bytes.
+ScanResult scan_with_masks(reader_patterns::MaskScanFunction scan, const std::string& line,
+                           const std::string& after);
 
 std::ostream& operator<<(std::ostream& out, const ScanResult& result);
 
