@@ -208,6 +208,9 @@ constexpr ScanPattern::ScanPattern(std::string_view pattern) {
         if (is_scan_space(static_cast<char>(byte))) token.ends.add(static_cast<unsigned char>(byte));
       }
       token.ends.add('\0');  // the line ends at NUL
+      // "%s" passes over white space itself, so white space just before it
+      // in the pattern is one step less to run.
+      if (count_ > 0 && directives_[count_ - 1].kind == Kind::kWhiteSpace) --count_;
       add(token);
     } else if (i < pattern.size() && pattern[i] == '[') {
       bool negated = ++i < pattern.size() && pattern[i] == '^';
