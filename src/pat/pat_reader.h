@@ -32,9 +32,8 @@ class PatReader {
     // name. That pattern is the start of the single-line pattern, so one
     // scan with the longer one serves both: its first two fields are what
     // the shorter one takes, and a single line needs no second pass.
-    Taken taken;
-    while (const int filled = scan_next_line<reader_patterns::kSingleLine>(taken)) {
-      if (process_entry(taken, filled)) return true;
+    while (const int filled = scan_next_line<reader_patterns::kSingleLine>(first_line_)) {
+      if (process_entry(first_line_, filled)) return true;
     }
     return false;
   }
@@ -104,6 +103,9 @@ class PatReader {
 
   TextInput& input_;
   Entry entry_;
+  // What the scan of an entry's first line takes: kept here rather than
+  // made anew, and emptied, for every line.
+  Taken first_line_;
 };
 
 #endif  // CHTCONV_PAT_PAT_READER_H_
