@@ -92,6 +92,5 @@ void PatReader::complete_group() {
 }
 
 void PatReader::append_code() {
-  entry_.codes.append(", ");
-  entry_.codes.append(entry_.code.view());
+  entry_.codes.append({", ", entry_.code.view()});
 }

@@ -2,6 +2,7 @@
 #define CHTCONV_PAT_TEXT_FIELD_H_
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -20,7 +21,8 @@ class TextField {
     if (borrowed()) copy_into_storage();
   }
 
-  void append(std::string_view text);
+  // Appends the texts, in order, with one check for room.
+  void append(std::initializer_list<std::string_view> texts);
 
   std::string_view view() const { return value_; }
   bool operator==(std::string_view text) const { return value_ == text; }

@@ -11,14 +11,15 @@ TEST(TextFieldTest, HoldsTextOfAnyLength) {
   EXPECT_EQ(field.view(), "");
   const std::string long_text(100000, 'x');
   field.set("short");
-  field.append(long_text);
+  field.append({long_text});
   EXPECT_EQ(field.view(), "short" + long_text);
   field.set("again");
   EXPECT_EQ(field.view(), "again");
-  field.append(", ");
-  field.append("");
+  field.append({", ", ""});
   EXPECT_EQ(field.view(), "again, ");
-  EXPECT_TRUE(field == "again, ");
+  field.append({"", "x", ", ", "yz"});
+  EXPECT_EQ(field.view(), "again, x, yz");
+  EXPECT_TRUE(field == "again, x, yz");
   EXPECT_TRUE(field.starts_with("aga"));
 }
 
