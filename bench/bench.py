@@ -2,14 +2,18 @@
 """Times whole processes on generated PAT files in the page cache.
 
 Small files first: an 8 KB cheat list, the usual size, where starting the
-process is most of the cost: chtconv against `/bin/true` (the floor: a
-process that does nothing) and `unix2dos -n`; then a batch of 1,000
+process is most of the cost: chtconv against `/bin/true` (a process that
+does nothing), `chtconv_do_nothing` (the floor: a program that does
+nothing, linked as chtconv is) and `unix2dos -n`; then a batch of 1,000
 different small files converted in a shell loop, as people convert a
 folder, against the same loop running `/bin/true` and `unix2dos -n`.
 
 Then the large file: chtconv,
 `cat input > copy` (the floor: reading and writing the bytes) and
-`unix2dos -n` (a peer streaming line converter). Rounds of hyperfine runs
+`unix2dos -n` (a peer streaming line converter), with the floors of
+chtconv's own work: reading the input alone in its blocks (dd), writing as
+many bytes as its output alone in its blocks (dd), and converting into
+/dev/null (the output name a link to it). Rounds of hyperfine runs
 alternate between the commands; the medians over all rounds are compared.
 Two tables: runs that write new files (the outputs of the run before are
 removed first, outside the timing), and runs that replace the files of the
@@ -21,6 +25,7 @@ inside the kernel (copy_file_range), while a converter must bring every
 byte through its own memory.
 
 usage: bench.py CHTCONV WORKDIR [SIZE_IN_BYTES] [ROUNDS]
+(chtconv_do_nothing is taken from CHTCONV's folder)
 """
 import json
 import os
@@ -39,26 +44,37 @@ BATCH_FILES = 1000
 
 def main():
     chtconv = os.path.abspath(sys.argv[1])
+    do_nothing = os.path.join(os.path.dirname(chtconv), "chtconv_do_nothing")
     workdir = sys.argv[2]
     size = int(sys.argv[3]) if len(sys.argv) > 3 else 100_000_000
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     os.makedirs(workdir, exist_ok=True)
     os.chdir(workdir)
 
-    small_files(chtconv, rounds)
-    batch(chtconv)
+    small_files(chtconv, do_nothing, rounds)
+    batch(chtconv, do_nothing)
 
     source = "input-%d.pat" % size
     if not os.path.exists(source):
         print("generating %s ..." % source, flush=True)
         subprocess.run([sys.executable, os.path.join(HERE, "generate_pat.py"), str(size), source], check=True)
     output = os.path.splitext(source)[0] + ".dat"
+    # The floors: the same input under a name whose output is /dev/null,
+    # and a write of as many bytes as the cheat file has.
+    for link, target in (("null.pat", source), ("null.dat", "/dev/null")):
+        if not os.path.islink(link):
+            os.symlink(target, link)
+    subprocess.run([chtconv, source], check=True)
+    output_blocks = -(-os.path.getsize(output) // (256 * 1024))
     commands = {
         "chtconv": "%s %s" % (chtconv, source),
         "cat": "cat %s > copy.pat" % source,
         "unix2dos": "unix2dos -q -n %s unix2dos.pat" % source,
+        "read": "dd if=%s of=/dev/null bs=128K status=none" % source,
+        "write": "dd if=/dev/zero of=written.dat bs=256K count=%d status=none" % output_blocks,
+        "to-null": "%s null.pat" % chtconv,
     }
-    remove_outputs = "rm -f %s copy.pat unix2dos.pat" % output
+    remove_outputs = "rm -f %s copy.pat unix2dos.pat written.dat" % output
     mb = size / 1e6
     print("\ninput: %s, %.0f MB" % (source, mb))
     for title, prepare in (("new files", ["--prepare", remove_outputs]), ("replacing files", [])):
@@ -68,12 +84,14 @@ def main():
         for name, median in medians.items():
             print("%-10s %10.1f %10.0f" % (name, median * 1e3, mb / median))
         print("chtconv/cat      %.2f" % (medians["chtconv"] / medians["cat"]))
-        print("chtconv/unix2dos %.2f" % (medians["chtconv"] / medians["unix2dos"]))
+        print("chtconv/unix2dos %.2f (%.1fx as fast)"
+              % (medians["chtconv"] / medians["unix2dos"], medians["unix2dos"] / medians["chtconv"]))
+        print("to-null/cat      %.2f" % (medians["to-null"] / medians["cat"]))
     peak = peak_resident_kib(commands["chtconv"].split())
     print("\nchtconv peak resident memory: %.1f MiB" % (peak / 1024))
 
 
-def small_files(chtconv, rounds):
+def small_files(chtconv, do_nothing, rounds):
     """The 8 KB file: each command run without a shell, many times a round,
     once writing new files and once replacing the files of the run before."""
     source = "small-%d.pat" % SMALL_SIZE
@@ -82,6 +100,7 @@ def small_files(chtconv, rounds):
     commands = {
         "chtconv": "%s %s" % (chtconv, source),
         "true": "/bin/true",
+        "do-nothing": do_nothing,
         "unix2dos": "unix2dos -q -n %s unix2dos-small.pat" % source,
     }
     remove_outputs = "rm -f %s unix2dos-small.pat" % (os.path.splitext(source)[0] + ".dat")
@@ -92,11 +111,11 @@ def small_files(chtconv, rounds):
     print("%-16s %18s %18s" % ("median ms", "new files", "replacing files"))
     for name in commands:
         print("%-16s %18.2f %18.2f" % (name, *(tables[t][0][name] * 1e3 for t in tables)))
-    for floor in ("true", "unix2dos"):
+    for floor in ("true", "do-nothing", "unix2dos"):
         print("%-16s %18.2f %18.2f" % ("chtconv/" + floor, *(tables[t][0]["chtconv"] / tables[t][0][floor] for t in tables)))
 
 
-def batch(chtconv):
+def batch(chtconv, do_nothing):
     """1,000 different small files converted one process each, in a loop,
     every run writing new files (those of the run before removed first)."""
     folder = "batch"
@@ -109,6 +128,7 @@ def batch(chtconv):
     commands = {
         "chtconv": loop % ('%s "$f"' % chtconv),
         "true": loop % "/bin/true",
+        "do-nothing": loop % do_nothing,
         "unix2dos": loop % 'unix2dos -q -n "$f" "${f%.pat}.u2d"',
     }
     remove_outputs = "rm -f list*.dat %s/*.u2d" % folder
@@ -118,8 +138,8 @@ def batch(chtconv):
     print("%-10s %10s %12s" % ("command", "median ms", "ms per file"))
     for name, median in medians.items():
         print("%-10s %10.0f %12.3f" % (name, median * 1e3, median * 1e3 / BATCH_FILES))
-    print("chtconv/true     %.2f" % (medians["chtconv"] / medians["true"]))
-    print("chtconv/unix2dos %.2f" % (medians["chtconv"] / medians["unix2dos"]))
+    for floor in ("true", "do-nothing", "unix2dos"):
+        print("%-16s %.2f" % ("chtconv/" + floor, medians["chtconv"] / medians[floor]))
 
 
 def time_commands(commands, rounds, options, warmup=1, runs=3):
