@@ -52,9 +52,14 @@ class ByteMasks {
   // `end`; the masks hold no line feed at or past `end`. Room for `end`
   // bytes must have been reserved.
   void classify(const char* text, std::size_t from, std::size_t end) {
+    // The masks are stored a few bytes at a time, which could alias
+    // anything, so the arrays are taken out of their owners first.
+    std::uint64_t* const line_feeds = line_feeds_.get();
+    std::uint64_t* const spaces = spaces_.get();
+    std::uint64_t* const name_ends = name_ends_.get();
     std::size_t word = from / kGroup;
     for (std::size_t at = from; at < end; at += kGroup, ++word) {
-      classify_group(text + at, line_feeds_[word], spaces_[word], name_ends_[word]);
+      classify_group(text + at, line_feeds[word], spaces[word], name_ends[word]);
     }
     // The last group's bytes past the end are not text.
     if (end % kGroup != 0) line_feeds_[end / kGroup] &= ~(~std::uint64_t{0} << (end % kGroup));
