@@ -78,6 +78,7 @@ class OutputFile : public ByteSink {
   std::string target_;     // the file replaced: the output, or where its links lead
   std::string temporary_;  // the name of the file written beside it, while it has one
   bool done_ = true;       // committed or discarded, or never created
+  bool output_was_missing_ = false;  // no file had the output's name at create()
 };
 
 #endif  // CHTCONV_PLATFORM_FILE_H_

@@ -319,6 +319,7 @@ bool OutputFile::create(const char* path) {
       if (existing >= 0) ::close(existing);
       handle_ = fd;
       kind_ = temporary_.empty() ? Kind::kSelfRemoving : Kind::kNamed;
+      output_was_missing_ = existing < 0;
       done_ = false;
       return true;
     }
@@ -365,6 +366,24 @@ bool OutputFile::commit() {
     done_ = true;
     return true;
   }
+#ifdef O_TMPFILE
+  // Where there was no file to replace, the new one takes the output's name
+  // in one step: no temporary name for a signal to leave behind, nor the
+  // signals to hold for one. A file that has appeared under the name since
+  // is replaced like any other.
+  if (kind_ == Kind::kSelfRemoving && output_was_missing_) {
+    const int fd = fd_of(handle_);
+    if (linkat(AT_FDCWD, proc_fd_path(fd).c_str(), AT_FDCWD, target_.c_str(),
+               AT_SYMLINK_FOLLOW) == 0) {
+      handle_ = -1;
+      done_ = true;
+      if (::close(fd) == 0) return true;
+      unlink(target_.c_str());  // not left behind as if it were whole
+      return false;
+    }
+    if (errno != EEXIST) return false;
+  }
+#endif
   // With the ending signals held, the file is under its temporary name only
   // for the moment between link and rename, and the handler never races
   // the rename.
