@@ -455,34 +455,40 @@ TEST_F(EndToEndTest, AnInputThatVanishesAfterOpeningIsConvertedInFull) {
 // else is left beside it.
 TEST_F(EndToEndTest, AFileThatAppearsUnderTheOutputNameMeanwhileIsReplaced) {
   if (target().windows) GTEST_SKIP() << "a FIFO is a POSIX device";
-  fs::path fifo = path("game.pat");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] {
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (fd < 0) return;
-    fcntl(fd, F_SETFL, 0);
-    // By now the program has most likely created its output beside the name.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    write_file(path("game.dat"), "not a cheat file\n");
-    std::string_view rest = kGame;
-    while (!rest.empty()) {
-      ssize_t count = write(fd, rest.data(), rest.size());
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
-      rest.remove_prefix(static_cast<std::size_t>(count));
-    }
-    close(fd);
-  });
-  Outcome r = run({"game.pat"});
-  writer.join();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "");
-  EXPECT_EQ(read_file(path("game.dat")), kGameDat);
-  EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    fs::remove(path("game.dat"));
+    fs::path fifo = path("game.pat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+      int fd = -1;
+      for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (fd < 0) return;
+      fcntl(fd, F_SETFL, 0);
+      // By now the program has most likely created its output beside the
+      // name.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      write_file(path("game.dat"), "not a cheat file\n");
+      std::string_view rest = kGame;
+      while (!rest.empty()) {
+        ssize_t count = write(fd, rest.data(), rest.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(count));
+      }
+      close(fd);
+    });
+    Outcome r = run({"game.pat"}, {.environment = kind.environment});
+    writer.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+    fs::remove(fifo);
+  }
 }
 
 // Root may read and write anything, so these run as an ordinary user.
