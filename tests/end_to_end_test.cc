@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -416,32 +417,35 @@ TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) 
               runs, ended_by_signal, left_previous, left_temporary);
 }
 
+// Feeds `text` to the program through the FIFO `fifo`: opens its write
+// end once the program has opened the read end (giving up after a while
+// rather than hang the test), calls `once_open`, then writes the text.
+void feed_fifo(const fs::path& fifo, std::string_view text,
+               const std::function<void()>& once_open) {
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd < 0) return;
+  fcntl(fd, F_SETFL, 0);
+  once_open();
+  while (!text.empty()) {
+    ssize_t count = write(fd, text.data(), text.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    text.remove_prefix(static_cast<std::size_t>(count));
+  }
+  close(fd);
+}
+
 // The input's name is removed once the program has it open: the open file
 // is still read to its end and converted in full.
 TEST_F(EndToEndTest, AnInputThatVanishesAfterOpeningIsConvertedInFull) {
   if (target().windows) GTEST_SKIP() << "a FIFO is a POSIX device";
   fs::path fifo = path("game.pat");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] {
-    // Opening the write end succeeds only once the program has opened the
-    // read end; give up after a while rather than hang the test.
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (fd < 0) return;
-    fcntl(fd, F_SETFL, 0);
-    fs::remove(fifo);
-    std::string_view rest = kGame;
-    while (!rest.empty()) {
-      ssize_t count = write(fd, rest.data(), rest.size());
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
-      rest.remove_prefix(static_cast<std::size_t>(count));
-    }
-    close(fd);
-  });
+  std::thread writer([&] { feed_fifo(fifo, kGame, [&] { fs::remove(fifo); }); });
   Outcome r = run({"game.pat"});
   writer.join();
   EXPECT_EQ(r.status, 0);
@@ -461,25 +465,12 @@ TEST_F(EndToEndTest, AFileThatAppearsUnderTheOutputNameMeanwhileIsReplaced) {
     fs::path fifo = path("game.pat");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] {
-      int fd = -1;
-      for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (fd < 0) return;
-      fcntl(fd, F_SETFL, 0);
-      // By now the program has most likely created its output beside the
-      // name.
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      write_file(path("game.dat"), "not a cheat file\n");
-      std::string_view rest = kGame;
-      while (!rest.empty()) {
-        ssize_t count = write(fd, rest.data(), rest.size());
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        rest.remove_prefix(static_cast<std::size_t>(count));
-      }
-      close(fd);
+      feed_fifo(fifo, kGame, [&] {
+        // By now the program has most likely created its output beside the
+        // name.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        write_file(path("game.dat"), "not a cheat file\n");
+      });
     });
     Outcome r = run({"game.pat"}, {.environment = kind.environment});
     writer.join();
