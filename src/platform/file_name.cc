@@ -37,3 +37,15 @@ std::size_t windows_base_name_cut(std::string_view base, std::string_view extens
   }
   return cut;
 }
+
+std::string temporary_name_suffix(unsigned long long time, unsigned long long process_id) {
+  static unsigned counter = 0;
+  unsigned long long seed = time ^ (process_id << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
+  constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix = ".chtconv-";
+  for (int i = 0; i < 6; ++i) {
+    suffix += kDigits[seed % 36];
+    seed /= 36;
+  }
+  return suffix;
+}

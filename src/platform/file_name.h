@@ -2,6 +2,7 @@
 #define CHTCONV_PLATFORM_FILE_NAME_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The length in bytes of the longest start of `base` (UTF-8, see
@@ -17,5 +18,11 @@ std::size_t base_name_cut(std::string_view base, std::string_view extension);
 // (UTF-16) in the ANSI code page, 0 when the code page lacks it.
 std::size_t windows_base_name_cut(std::string_view base, std::string_view extension,
                                   std::size_t (*ansi_length)(std::wstring_view character));
+
+// The end of the name of a file written beside the output: ".chtconv-" and
+// six letters or digits drawn from the time, the process's id and a count
+// of the calls. It says what the file is, and each call gives another, for
+// where a name is taken.
+std::string temporary_name_suffix(unsigned long long time, unsigned long long process_id);
 
 #endif  // CHTCONV_PLATFORM_FILE_NAME_H_

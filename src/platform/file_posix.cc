@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/file_name.h"
 
 namespace {
 
@@ -113,18 +114,10 @@ std::string directory_of(const std::string& path) { return path.substr(0, path.r
 // ".game.dat.chtconv-XXXXXX" beside `target`: hidden, and it says what it
 // is. The name is cut to fit a file name's 255 bytes.
 std::string temporary_name(const std::string& target) {
-  static unsigned counter = 0;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
-                            (static_cast<unsigned long long>(getpid()) << 32) ^
-                            (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
-  constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix = ".chtconv-";
-  for (int i = 0; i < 6; ++i) {
-    suffix += kDigits[seed % 36];
-    seed /= 36;
-  }
+  const std::string suffix = temporary_name_suffix(static_cast<unsigned long long>(now.tv_nsec),
+                                                   static_cast<unsigned long long>(getpid()));
   std::string directory = directory_of(target);
   std::string base = target.substr(directory.size());
   constexpr std::size_t kMaxName = 255;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_name.h"
 #include "platform/windows_path.h"
 #include "text/utf8.h"
 
@@ -80,16 +81,7 @@ void set_pending_temporary(const std::string& name) {
 
 // ".game.dat.chtconv-XXXXXX" beside `target`: it says what it is.
 std::string temporary_name(const std::string& target) {
-  static unsigned counter = 0;
-  unsigned long long seed = GetTickCount64() ^
-                            (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
-                            (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
-  constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix = ".chtconv-";
-  for (int i = 0; i < 6; ++i) {
-    suffix += kDigits[seed % 36];
-    seed /= 36;
-  }
+  const std::string suffix = temporary_name_suffix(GetTickCount64(), GetCurrentProcessId());
   // A file name holds 255 UTF-16 units: the base is cut, at a character,
   // to leave room for the dot and the suffix.
   std::size_t start = name_start(target);
