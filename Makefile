@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package
+.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package format
 
 FUZZ_SECONDS ?= 60
 
@@ -83,3 +83,7 @@ bench-memory:
 	cmake --preset release
 	cmake --build --preset release
 	bench/memory.sh build/release/chtconv
+
+# Formats every C++ file in place with clang-format (.clang-format).
+format:
+	git ls-files '*.cc' '*.h' | xargs clang-format -i

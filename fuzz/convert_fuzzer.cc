@@ -22,17 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheatFileShape shape = check_cheat_file(output.bytes());
   fuzz_check(shape.fault.empty(), shape.fault);
   // A record takes at least one line.
-  fuzz_check(shape.records <= static_cast<std::int64_t>(std::count(input.begin(), input.end(), '\n')) + 1,
-             "more records than lines");
+  fuzz_check(
+      shape.records <= static_cast<std::int64_t>(std::count(input.begin(), input.end(), '\n')) + 1,
+      "more records than lines");
 
   // Short reads and tiny buffers: lines straddle blocks, the input buffer
   // grows, and text longer than the output buffer is written past it.
   for (std::size_t step : {std::size_t{1}, std::size_t{7}}) {
     MemorySource trickle(input, step);
     MemorySink small;
-    fuzz_check(convert(trickle, small, {.input_block = step, .output = 2 * step}) ==
-                   ConvertResult::kDone,
-               "conversion with small buffers failed");
+    fuzz_check(
+        convert(trickle, small, {.input_block = step, .output = 2 * step}) == ConvertResult::kDone,
+        "conversion with small buffers failed");
     fuzz_check(small.bytes() == output.bytes(), "output depends on the sizes of reads and buffers");
   }
   return 0;

@@ -40,7 +40,9 @@ TEST(ConvertTest, ConvertsInMemory) {
 }
 
 TEST(ConvertTest, AnInputWithoutEntriesGivesNoBytes) {
-  for (const char* text : {"", "\r\n\r\n", "NOTA-CODE\t- a\r\n", "\x1a" "A1\t- x"}) {
+  for (const char* text : {"", "\r\n\r\n", "NOTA-CODE\t- a\r\n",
+                           "\x1a"
+                           "A1\t- x"}) {
     MemorySource input(text);
     MemorySink output;
     EXPECT_EQ(convert(input, output), ConvertResult::kDone);

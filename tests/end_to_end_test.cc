@@ -3,12 +3,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,7 +30,8 @@ const char kUsage[] =
 
 using EndToEndTest = ProgramTest;
 
-const char kGame[] = "FF0100:0005\t- Infinite lives\r\nNOTA-CODE\t- x\r\nFF0102:0009\t- Max health\r\n";
+const char kGame[] =
+    "FF0100:0005\t- Infinite lives\r\nNOTA-CODE\t- x\r\nFF0102:0009\t- Max health\r\n";
 const char kGameDat[] =
     "[0]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n"
     "[1]\r\nName=Max health\r\n0=Off\r\n1=On,FF0102:0009\r\n\r\n";
@@ -69,9 +69,9 @@ bool takes_preloaded_library() { return !target().windows && target().runner.emp
 std::vector<TemporaryKind> temporary_kinds() {
   std::vector<TemporaryKind> kinds = {{"default", {}}};
   if (takes_preloaded_library()) {
-    kinds.push_back({"named temporary",
-                     {{"LD_PRELOAD", CHTCONV_WITHOUT_TMPFILE},
-                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+    kinds.push_back(
+        {"named temporary",
+         {{"LD_PRELOAD", CHTCONV_WITHOUT_TMPFILE}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
   }
   return kinds;
 }
@@ -253,8 +253,8 @@ TEST_F(EndToEndTest, NeverOverwritesItsInput) {
   fs::create_symlink("sub/linked.dat", path("linked.dat"));
   write_file(path("sub/hard.dat"), kGame);
   fs::create_hard_link(path("sub/hard.dat"), path("hard.dat"));
-  for (const char* arg : {"game.dat", "./game.dat", "sub/../game.dat", "sub/linked.dat",
-                          "sub/hard.dat"}) {
+  for (const char* arg :
+       {"game.dat", "./game.dat", "sub/../game.dat", "sub/linked.dat", "sub/hard.dat"}) {
     Outcome r = run({arg});
     EXPECT_EQ(r.status, 1) << arg;
     std::string output_name = fs::path(arg).filename().string();
@@ -285,8 +285,8 @@ std::string many_records(int count) {
 std::string many_records_converted(int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    text += "[" + std::to_string(i) +
-            "]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n";
+    text +=
+        "[" + std::to_string(i) + "]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n";
   }
   return text;
 }
@@ -381,9 +381,9 @@ TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) 
   for (const TemporaryKind& kind : temporary_kinds()) {
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
       for (int moment = 0; moment < kMoments; ++moment) {
-        SCOPED_TRACE(testing::Message() << kind.name << ", signal " << signal_number << " after "
-                                        << moment << "/" << kMoments - 1 << " of "
-                                        << whole_run.count() << " us");
+        SCOPED_TRACE(testing::Message()
+                     << kind.name << ", signal " << signal_number << " after " << moment << "/"
+                     << kMoments - 1 << " of " << whole_run.count() << " us");
         write_file(path("game.dat"), previous);
         Outcome r = run({"game.pat"}, {.environment = kind.environment,
                                        .signal = signal_number,
@@ -412,9 +412,10 @@ TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) 
       }
     }
   }
-  std::printf("%d runs: %d ended by the signal, %d left the previous output, %d named "
-              "temporaries left by a signal the program can't catch\n",
-              runs, ended_by_signal, left_previous, left_temporary);
+  std::printf(
+      "%d runs: %d ended by the signal, %d left the previous output, %d named "
+      "temporaries left by a signal the program can't catch\n",
+      runs, ended_by_signal, left_previous, left_temporary);
 }
 
 // Feeds `text` to the program through the FIFO `fifo`: opens its write
@@ -541,8 +542,8 @@ TEST_F(EndToEndTest, AReadOnlyOutputIsRefused) {
   write_file(path("game.pat"), kGame);
   write_file(path("game.dat"), "old");
   fs::permissions(dir_, fs::perms::all);
-  fs::permissions(path("game.dat"), fs::perms::owner_read | fs::perms::group_read |
-                                        fs::perms::others_read);
+  fs::permissions(path("game.dat"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   // Root may write any file, so on Linux an ordinary user runs it; under
   // wine the file's lack of write permission is the read-only attribute.
   Outcome r = run({"game.pat"}, {.unprivileged = !target().windows});
@@ -568,9 +569,9 @@ TEST_F(EndToEndTest, AWritableOutputThatMayNotBeRenamedOverIsWrittenInPlace) {
     fs::permissions(dir_, fs::perms::owner_all);
     write_file(path("game.pat"), kGame);
     write_file(path("game.dat"), "old");
-    fs::permissions(path("game.dat"), fs::perms::all & ~(fs::perms::owner_exec |
-                                                         fs::perms::group_exec |
-                                                         fs::perms::others_exec));
+    fs::permissions(
+        path("game.dat"),
+        fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     fs::permissions(dir_, directory);
     struct stat before;
     ASSERT_EQ(stat(path("game.dat").c_str(), &before), 0);
@@ -699,8 +700,9 @@ TEST_F(EndToEndTest, WindowsArgumentsMayHaveADrivePrefix) {
   write_file(path("cheats/game.pat"), kGame);
   // "Z:" alone is relative to the current directory on drive Z:, which is
   // the scratch directory.
-  for (const std::string& arg : {std::string("Z:cheats\\game.pat"), std::string("z:cheats/game.pat"),
-                                  windows_dir() + "\\cheats\\game.pat"}) {
+  for (const std::string& arg :
+       {std::string("Z:cheats\\game.pat"), std::string("z:cheats/game.pat"),
+        windows_dir() + "\\cheats\\game.pat"}) {
     fs::remove(path("game.dat"));
     Outcome r = run({arg});
     EXPECT_EQ(r.status, 0) << arg;

@@ -115,10 +115,9 @@ TEST_F(HostileInputTest, EndOfTextAndNulAtEveryPosition) {
 
 TEST_F(HostileInputTest, NamesAndCodesOf100000Bytes) {
   auto big = [](char c) { return std::string(100000, c); };
-  std::string input = big('C') + "\t- " + big('N') + "\r\n" +
-                      big('P') + "\t\\_ x\r\n" + big('Q') + "\t/ - " + big('M') + "\r\n" +
-                      "G1\t|\\ g\r\nM1\t| |- x " + big('m') + "\r\nB1\t| |_\r\n" + big('B') +
-                      "\t| | y " + big('b') + "\r\nE\t|/\r\n";
+  std::string input = big('C') + "\t- " + big('N') + "\r\n" + big('P') + "\t\\_ x\r\n" + big('Q') +
+                      "\t/ - " + big('M') + "\r\n" + "G1\t|\\ g\r\nM1\t| |- x " + big('m') +
+                      "\r\nB1\t| |_\r\n" + big('B') + "\t| | y " + big('b') + "\r\nE\t|/\r\n";
   write_file(path("game.pat"), input);
 
   Outcome r = run({"game.pat"});

@@ -110,9 +110,8 @@ std::vector<std::string> ProgramTest::listing_without(std::string_view prefix) c
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
     std::vector<std::string> names = listing();
-    bool settled = std::none_of(names.begin(), names.end(), [&](const std::string& name) {
-      return name.starts_with(prefix);
-    });
+    bool settled = std::none_of(names.begin(), names.end(),
+                                [&](const std::string& name) { return name.starts_with(prefix); });
     if (settled || !target().windows || std::chrono::steady_clock::now() > give_up) return names;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -1,9 +1,8 @@
 #ifndef CHTCONV_TESTS_PROGRAM_TEST_H_
 #define CHTCONV_TESTS_PROGRAM_TEST_H_
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>

@@ -21,8 +21,7 @@ TEST(RecordHeadTest, CountsUpInDecimal) {
   // digit and up to the largest 64-bit count.
   for (std::uint64_t start :
        {std::uint64_t{999999999}, std::uint64_t{2147483647}, std::uint64_t{4294967295},
-        std::uint64_t{999999999999999999}, std::uint64_t{9999999999999999999u},
-        UINT64_MAX - 1}) {
+        std::uint64_t{999999999999999999}, std::uint64_t{9999999999999999999u}, UINT64_MAX - 1}) {
     RecordHead from(start);
     EXPECT_EQ(from.text(), head_of(start));
     ++from;

@@ -50,13 +50,14 @@ class ByteClass {
 #if defined(__SSE2__)
     if (text.size() >= 16) {
       return find_a_word_at_a_time<16, 1>(text, pos, [this](const char* bytes) {
-        return std::uint64_t{bytes_up_to(load_sixteen(bytes), static_cast<unsigned char>(limit_ - 1))};
+        return std::uint64_t{
+            bytes_up_to(load_sixteen(bytes), static_cast<unsigned char>(limit_ - 1))};
       });
     }
 #endif
     if (std::endian::native == std::endian::little && text.size() >= 8) {
-      return find_a_word_at_a_time<8, 8>(text, pos,
-                                         [this](const char* bytes) { return flag_low_bytes(bytes); });
+      return find_a_word_at_a_time<8, 8>(
+          text, pos, [this](const char* bytes) { return flag_low_bytes(bytes); });
     }
     return find_one_by_one(text, pos);
   }
@@ -91,7 +92,8 @@ class ByteClass {
     }
     if (pos == size) return size;
     const std::size_t base = size - kWordSize;
-    std::uint64_t flags = flag(text.data() + base) & (~std::uint64_t{0} << (kBitsPerByte * (pos - base)));
+    std::uint64_t flags =
+        flag(text.data() + base) & (~std::uint64_t{0} << (kBitsPerByte * (pos - base)));
     std::size_t at = first_flagged_member<kBitsPerByte>(text, base, flags);
     return at == std::string_view::npos ? size : at;
   }

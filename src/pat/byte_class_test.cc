@@ -20,7 +20,7 @@ TEST(ByteClassTest, FindsWhatAByteByByteSearchFinds) {
       {},
       {0},
       {0, '\t', '\n', '\v', '\f', '\r', ' '},  // what ends a token
-      {0, '\n', '\r'},                           // what ends a name
+      {0, '\n', '\r'},                         // what ends a name
       {0x7e},
       {0x7f},
       {0x80},

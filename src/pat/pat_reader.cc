@@ -35,8 +35,7 @@ bool PatReader::process_entry(const Taken& taken, int filled) {
   Entry& e = entry_;
   // The first scan's fields are its first two; a single line takes all
   // three, and most lines are single lines.
-  if (filled == 3 && taken[0] != kSkipCode && taken[1] != kPairOpener &&
-      taken[1] != kGroupOpener) {
+  if (filled == 3 && taken[0] != kSkipCode && taken[1] != kPairOpener && taken[1] != kGroupOpener) {
     e.codes.set(taken[0]);
     e.code.set(taken[0]);
     e.marker.set(taken[1]);
@@ -91,6 +90,4 @@ void PatReader::complete_group() {
   }
 }
 
-void PatReader::append_code() {
-  entry_.codes.append({", ", entry_.code.view()});
-}
+void PatReader::append_code() { entry_.codes.append({", ", entry_.code.view()}); }

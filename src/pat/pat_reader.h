@@ -75,7 +75,7 @@ class PatReader {
   // once a line.
   template <const ScanPattern& kPattern>
   [[gnu::always_inline]] int scan_next_line(std::span<std::string_view> fields,
-                                             ScannedLine* line = nullptr) {
+                                            ScannedLine* line = nullptr) {
     std::string_view text;
     ByteMasks::Line masks;
     int filled;

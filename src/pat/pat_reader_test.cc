@@ -59,27 +59,34 @@ void check(const std::vector<ReaderCase>& cases) {
 
 TEST(PatReaderTest, SingleLines) {
   check({
-      {"code, TAB, marker, name", "FF0100:0005\t- Infinite lives\n",
+      {"code, TAB, marker, name",
+       "FF0100:0005\t- Infinite lives\n",
        {{"Infinite lives", "FF0100:0005"}}},
-      {"blanks instead of a TAB", "  FF0100:0005   -   Infinite lives\n",
+      {"blanks instead of a TAB",
+       "  FF0100:0005   -   Infinite lives\n",
        {{"Infinite lives", "FF0100:0005"}}},
       {"no line end on the last line", "A1\t- One\nB2\t- Two", {{"One", "A1"}, {"Two", "B2"}}},
-      {"a single word after the code is the name", "ABCD-EFGH\tonlyone\n",
+      {"a single word after the code is the name",
+       "ABCD-EFGH\tonlyone\n",
        {{"onlyone", "ABCD-EFGH"}}},
       {"trailing blanks stay in the name", "A1\t-   Name  \n", {{"Name  ", "A1"}}},
       {"a lone CR ends the name", "A1\t- Na\rme\n", {{"Na", "A1"}}},
-      {"a NUL ends the line", std::string("A1\t- On\0e junk\nB2\t- Two\n", 24),
+      {"a NUL ends the line",
+       std::string("A1\t- On\0e junk\nB2\t- Two\n", 24),
        {{"On", "A1"}, {"Two", "B2"}}},
-      {"a 600-character line is one line", "A1\t- " + std::string(600, 'n') + "\n",
+      {"a 600-character line is one line",
+       "A1\t- " + std::string(600, 'n') + "\n",
        {{std::string(600, 'n'), "A1"}}},
   });
 }
 
 TEST(PatReaderTest, SkipLines) {
   check({
-      {"NOTA-CODE lines write nothing", "NOTA-CODE\t- Section\nA1\t- One\nNOTA-CODE\n",
+      {"NOTA-CODE lines write nothing",
+       "NOTA-CODE\t- Section\nA1\t- One\nNOTA-CODE\n",
        {{"One", "A1"}}},
-      {"only the exact first token skips", "NOTA-CODE2\t- a\nnota-code\t- b\n",
+      {"only the exact first token skips",
+       "NOTA-CODE2\t- a\nnota-code\t- b\n",
        {{"a", "NOTA-CODE2"}, {"b", "nota-code"}}},
       {"a file of skip lines has no entries", "NOTA-CODE\t- a\nNOTA-CODE\t- b\n", {}},
   });
@@ -87,12 +94,15 @@ TEST(PatReaderTest, SkipLines) {
 
 TEST(PatReaderTest, FieldsPersistBetweenEntries) {
   check({
-      {"a code alone takes the previous name", "A1\t- First\nB2\n",
+      {"a code alone takes the previous name",
+       "A1\t- First\nB2\n",
        {{"First", "A1"}, {"First", "B2"}}},
       {"a code alone on the first line has no name", "B2\n", {{"", "B2"}}},
-      {"a code alone after a skip line takes its second token", "NOTA-CODE\tSection\nB2\n",
+      {"a code alone after a skip line takes its second token",
+       "NOTA-CODE\tSection\nB2\n",
        {{"Section", "B2"}}},
-      {"a held opener mark opens a pair", "NOTA-CODE\t\\_\nC1\nC2\t/ - Pair\n",
+      {"a held opener mark opens a pair",
+       "NOTA-CODE\t\\_\nC1\nC2\t/ - Pair\n",
        {{"Pair", "C1, C2"}}},
   });
 }
@@ -100,7 +110,8 @@ TEST(PatReaderTest, FieldsPersistBetweenEntries) {
 TEST(PatReaderTest, BlankLinesCarryNoCheat) {
   check({
       {"blank lines only", "\n  \t\n\v\f\n", {}},
-      {"blank lines between entries", "A1\t- One\n\n \t \nB2\t- Two\n",
+      {"blank lines between entries",
+       "A1\t- One\n\n \t \nB2\t- Two\n",
        {{"One", "A1"}, {"Two", "B2"}}},
       {"blank first line", "\nA1\t- One\n", {{"One", "A1"}}},
       {"white space up to a NUL", std::string(" \0 junk\nA1\t- One\n", 17), {{"One", "A1"}}},
@@ -111,9 +122,11 @@ TEST(PatReaderTest, BlankLinesCarryNoCheat) {
 TEST(PatReaderTest, EndOfText) {
   check({
       {"0x1A ends the input", "A1\t- One\x1a\nB2\t- Two\n", {{"One", "A1"}}},
-      {"0x1A in a group completes it", "C1\t|\\\nC2\t| |- x Opt\x1a| |/\n",
-       {{"Opt", "C1, C2"}}},
-      {"0x1A first", "\x1a" "A1\t- One\n", {}},
+      {"0x1A in a group completes it", "C1\t|\\\nC2\t| |- x Opt\x1a| |/\n", {{"Opt", "C1, C2"}}},
+      {"0x1A first",
+       "\x1a"
+       "A1\t- One\n",
+       {}},
   });
 }
 
@@ -122,17 +135,19 @@ TEST(PatReaderTest, Pairs) {
       {"opener and closer",
        "FF0200:0001\t\\_ Level select\nFF0202:0001\t/ - Level select\n",
        {{"Level select", "FF0200:0001, FF0202:0001"}}},
-      {"a single word after the closer is only a marker", "C1\t\\_ x\nC2\t/ Level\n",
+      {"a single word after the closer is only a marker",
+       "C1\t\\_ x\nC2\t/ Level\n",
        {{"\\_", "C1, C2"}}},
-      {"NOTA-CODE as the second line is a code", "C1\t\\_\nNOTA-CODE\t/ - P\n",
+      {"NOTA-CODE as the second line is a code",
+       "C1\t\\_\nNOTA-CODE\t/ - P\n",
        {{"P", "C1, NOTA-CODE"}}},
       {"a mark glued to text opens nothing", "C1\t\\_x Name\n", {{"Name", "C1"}}},
-      {"text after the opener mark is ignored", "C1\t\\_ a b c\nC2\t/ - P\nC3\t- S\n",
+      {"text after the opener mark is ignored",
+       "C1\t\\_ a b c\nC2\t/ - P\nC3\t- S\n",
        {{"P", "C1, C2"}, {"S", "C3"}}},
       {"blank lines before the closer", "C1\t\\_\n\n  \nC2\t/ - P\n", {{"P", "C1, C2"}}},
       {"the input ends after the opener", "C1\t\\_ Pair\n", {{"\\_", "C1"}}},
-      {"the input ends after the opener and blank lines", "C1\t\\_ Pair\n\n \n",
-       {{"\\_", "C1"}}},
+      {"the input ends after the opener and blank lines", "C1\t\\_ Pair\n\n \n", {{"\\_", "C1"}}},
   });
 }
 
@@ -149,29 +164,36 @@ TEST(PatReaderTest, Groups) {
   many_codes += ", GZ";
 
   check({
-      {"members, a branch and a closer", five_lines + "C1\t- Next\n",
+      {"members, a branch and a closer",
+       five_lines + "C1\t- Next\n",
        {{"Bomb", "AB01, AB02, AB03, AB04, AB05"}, {"Next", "C1"}}},
       {"no line supplies a name", "C1\t|\\ Name\nC2\t| x\nC3\t|/\n", {{"|\\", "C1, C2, C3"}}},
-      {"text after the closer does not close", "C1\t|\\\nC2\t|/ end\nC3\t|/\nC4\t- N\n",
+      {"text after the closer does not close",
+       "C1\t|\\\nC2\t|/ end\nC3\t|/\nC4\t- N\n",
        {{"|\\", "C1, C2, C3"}, {"N", "C4"}}},
-      {"a blank after the closer does not close", "C1\t|\\\nC2\t|/ \nC3\t|/\n",
+      {"a blank after the closer does not close",
+       "C1\t|\\\nC2\t|/ \nC3\t|/\n",
        {{"|\\", "C1, C2, C3"}}},
       {"a blank after the branch mark makes no branch",
-       "C1\t|\\\nC2\t| |_ \nC3\t| | y Bomb\nC4\t|/\n", {{"|\\", "C1, C2, C3, C4"}}},
+       "C1\t|\\\nC2\t| |_ \nC3\t| | y Bomb\nC4\t|/\n",
+       {{"|\\", "C1, C2, C3, C4"}}},
       {"the branch line's bars may be glued or spread",
        "C1\t|\\\nC2\t| |_\nC3\t|  | y Bomb\nC4\t| |_\nC5\t|| z Gun\nC6\t|/\n",
        {{"Gun", "C1, C2, C3, C4, C5, C6"}}},
-      {"no closer runs to the end", "C1\t|\\\nC2\t| |- x A\nC3\t- B\n",
-       {{"A", "C1, C2, C3"}}},
+      {"no closer runs to the end", "C1\t|\\\nC2\t| |- x A\nC3\t- B\n", {{"A", "C1, C2, C3"}}},
       {"an opener on the last line", "C1\t- S\nC2\t|\\ G\n", {{"S", "C1"}, {"|\\", "C2"}}},
       {"the input ends after a branch mark", "C1\t|\\\nC2\t| |_\n", {{"|\\", "C1, C2"}}},
-      {"NOTA-CODE inside a group is a code", "C1\t|\\\nNOTA-CODE\t| |- x A\nC3\t|/\n",
+      {"NOTA-CODE inside a group is a code",
+       "C1\t|\\\nNOTA-CODE\t| |- x A\nC3\t|/\n",
        {{"A", "C1, NOTA-CODE, C3"}}},
-      {"blank lines inside a group", "C1\t|\\\n\nC2\t| |_\n\n \nC3\t| | y Bomb\n\nC4\t|/\n",
+      {"blank lines inside a group",
+       "C1\t|\\\n\nC2\t| |_\n\n \nC3\t| | y Bomb\n\nC4\t|/\n",
        {{"Bomb", "C1, C2, C3, C4"}}},
-      {"a code alone keeps the tail before it", "C1\t|\\\nC2\t| |- x Laser\nC3\nC4\t|/\n",
+      {"a code alone keeps the tail before it",
+       "C1\t|\\\nC2\t| |- x Laser\nC3\nC4\t|/\n",
        {{"Laser", "C1, C2, C3, C4"}}},
-      {"the tail persists into the next group", "C1\t|\\\nC2\t|/\nD1\t|\\\nD2\nD3\t- x\n",
+      {"the tail persists into the next group",
+       "C1\t|\\\nC2\t|/\nD1\t|\\\nD2\nD3\t- x\n",
        {{"|\\", "C1, C2"}, {"|\\", "D1, D2"}, {"x", "D3"}}},
       {"a group of many codes", many, {{"Opt", many_codes}}},
   });
@@ -179,9 +201,9 @@ TEST(PatReaderTest, Groups) {
 
 TEST(PatReaderTest, SkipLineWithAnOpenerMarkOpensNothing) {
   check({
-      {"a pair closer read as a first line", "NOTA-CODE\t\\_\nC2\t/ x Name\n",
-       {{"x Name", "C2"}}},
-      {"a member line read as a first line", "NOTA-CODE\t|\\\nC2\t| |- y Opt\n",
+      {"a pair closer read as a first line", "NOTA-CODE\t\\_\nC2\t/ x Name\n", {{"x Name", "C2"}}},
+      {"a member line read as a first line",
+       "NOTA-CODE\t|\\\nC2\t| |- y Opt\n",
        {{"|- y Opt", "C2"}}},
   });
 }

@@ -166,7 +166,8 @@ class ScanPattern {
   [[gnu::always_inline]] static int run_fixed(Cursor<Runs> cursor) {
     [&]<std::size_t... D>(std::index_sequence<D...>) {
       (cursor.step(kPattern.directives_[D]) && ...);
-    }(std::make_index_sequence<kPattern.count_>());
+    }
+    (std::make_index_sequence<kPattern.count_>());
     return cursor.filled();
   }
 
@@ -205,7 +206,8 @@ constexpr ScanPattern::ScanPattern(std::string_view pattern) {
     } else if (++i < pattern.size() && pattern[i] == 's') {
       Directive token(Kind::kString);
       for (int byte = 0; byte < 256; ++byte) {
-        if (is_scan_space(static_cast<char>(byte))) token.ends.add(static_cast<unsigned char>(byte));
+        if (is_scan_space(static_cast<char>(byte)))
+          token.ends.add(static_cast<unsigned char>(byte));
       }
       token.ends.add('\0');  // the line ends at NUL
       // "%s" passes over white space itself, so white space just before it

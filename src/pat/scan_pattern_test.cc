@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,8 @@ namespace {
 
 // The bytes that follow a line in its buffer: ones that would end or
 // extend its fields, had a scan looked past the line's end.
-const std::string kAfterLine = std::string(ByteMasks::kGroup / 2, '\t') + std::string(ByteMasks::kGroup / 2, 'x');
+const std::string kAfterLine =
+    std::string(ByteMasks::kGroup / 2, '\t') + std::string(ByteMasks::kGroup / 2, 'x');
 
 const reader_patterns::ReaderPattern& reader_pattern(std::string_view text) {
   for (const auto& pattern : reader_patterns::kAll) {
@@ -34,9 +35,13 @@ struct ScanCase {
 
 TEST(ScanPatternTest, FillsFieldsLikeScanf) {
   const ScanCase cases[] = {
-      {"%s\t%s %[^\r\n]", "FF0100:0005\t- Infinite lives", 3,
+      {"%s\t%s %[^\r\n]",
+       "FF0100:0005\t- Infinite lives",
+       3,
        {"FF0100:0005", "-", "Infinite lives"}},
-      {"%s\t%s %[^\r\n]", "  FF0100:0005  -   Infinite lives  \r", 3,
+      {"%s\t%s %[^\r\n]",
+       "  FF0100:0005  -   Infinite lives  \r",
+       3,
        {"FF0100:0005", "-", "Infinite lives  "}},
       // The scan stops at the first failure; later fields keep their values.
       {"%s\t%s %[^\r\n]", "ABCD-EFGH\tonlyone", 2, {"ABCD-EFGH", "onlyone", "old"}},
@@ -69,7 +74,8 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
     EXPECT_EQ(filled, c.filled);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields);
     // From the masks too, as the reader scans.
-    ScanResult from_masks = scan_with_masks(reader_pattern(c.pattern).scan_from_masks, c.line, kAfterLine);
+    ScanResult from_masks =
+        scan_with_masks(reader_pattern(c.pattern).scan_from_masks, c.line, kAfterLine);
     EXPECT_EQ(from_masks.filled, c.filled);
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
       if (c.fields[i] != "old") {
@@ -99,9 +105,35 @@ TEST(ScanPatternTest, RefusesDirectivesItDoesNotKnow) {
 // white space, the tree marks, NUL, bytes above 0x7F and long tokens.
 std::string random_line(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "FF0100:0005", "AB", "-", "x", "/", "|", "\\", "_", "\\_", "|\\", "| |-", "| |_", "| |",
-      "|/", "||", " ", " ", "\t", "\t", "\r", "\n", "\v", "\f", std::string(1, '\0'), "\xff",
-      "\x83\x5c", "NOTA-CODE", "Infinite lives", std::string(300, 'L'),
+      "FF0100:0005",
+      "AB",
+      "-",
+      "x",
+      "/",
+      "|",
+      "\\",
+      "_",
+      "\\_",
+      "|\\",
+      "| |-",
+      "| |_",
+      "| |",
+      "|/",
+      "||",
+      " ",
+      " ",
+      "\t",
+      "\t",
+      "\r",
+      "\n",
+      "\v",
+      "\f",
+      std::string(1, '\0'),
+      "\xff",
+      "\x83\x5c",
+      "NOTA-CODE",
+      "Infinite lives",
+      std::string(300, 'L'),
   };
   std::uniform_int_distribution<std::size_t> count(0, 9);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
@@ -139,7 +171,8 @@ TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
       std::string line = i % 2 == 0 ? random_line(random) : near_usual_line(random);
       std::string after(ByteMasks::kGroup, ' ');
       for (char& c : after) c = static_cast<char>(byte(random));
-      SCOPED_TRACE(testing::Message() << "pattern \"" << pattern.text << "\" line \"" << line << "\"");
+      SCOPED_TRACE(testing::Message()
+                   << "pattern \"" << pattern.text << "\" line \"" << line << "\"");
       ScanResult expected = scan_with_sscanf(pattern.text, line);
       ASSERT_EQ(scan_with_pattern(pattern.text, line), expected);
       ASSERT_EQ(scan_with_fixed_pattern(pattern.scan, line), expected);
@@ -154,8 +187,8 @@ TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
 TEST(ScanPatternTest, EveryReaderPatternFillsNothingFromExactlyTheBlankLines) {
   std::mt19937 random(77);
   const std::string nul(1, '\0');
-  const std::vector<std::string> pieces = {" ",   " ", "\t", "\r",   "\v",
-                                           "\f",  "\n", nul, "x", "\x01", "\xa0"};
+  const std::vector<std::string> pieces = {" ",  " ", "\t", "\r",   "\v",  "\f",
+                                           "\n", nul, "x",  "\x01", "\xa0"};
   int blank = 0;
   for (int i = 0; i < 20000; ++i) {
     std::string line;

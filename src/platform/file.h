@@ -74,10 +74,10 @@ class OutputFile : public ByteSink {
 
   std::intptr_t handle_ = -1;
   Kind kind_ = Kind::kNone;
-  std::string path_;       // the output name as given
-  std::string target_;     // the file replaced: the output, or where its links lead
-  std::string temporary_;  // the name of the file written beside it, while it has one
-  bool done_ = true;       // committed or discarded, or never created
+  std::string path_;                 // the output name as given
+  std::string target_;               // the file replaced: the output, or where its links lead
+  std::string temporary_;            // the name of the file written beside it, while it has one
+  bool done_ = true;                 // committed or discarded, or never created
   bool output_was_missing_ = false;  // no file had the output's name at create()
 };
 

@@ -1,5 +1,4 @@
 #include "platform/file_name.h"
-
 #include "text/utf8.h"
 
 namespace {

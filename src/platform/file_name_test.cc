@@ -24,7 +24,7 @@ std::string repeat(const std::string& text, std::size_t count) {
 TEST(WindowsBaseNameCutTest, FitsTheNameAndKeepsTheAnsiCut) {
   const std::string e_acute = "\xc3\xa9", so = "\xe3\x82\xbd", de = "\xd0\xb4";
   const std::string game_pad = "\xf0\x9f\x8e\xae";  // a surrogate pair in UTF-16
-  const std::string lone_half = "\xed\xa0\xbc";       // half a pair, alone
+  const std::string lone_half = "\xed\xa0\xbc";     // half a pair, alone
   struct Case {
     std::string base;
     std::string kept;

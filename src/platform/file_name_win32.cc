@@ -10,8 +10,8 @@ std::size_t ansi_length(std::wstring_view character) {
   char bytes[8];
   BOOL defaulted = FALSE;
   int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, character.data(),
-                                   static_cast<int>(character.size()), bytes, sizeof bytes,
-                                   nullptr, &defaulted);
+                                   static_cast<int>(character.size()), bytes, sizeof bytes, nullptr,
+                                   &defaulted);
   return length > 0 && !defaulted ? static_cast<std::size_t>(length) : 0;
 }
 

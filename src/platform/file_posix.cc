@@ -218,15 +218,13 @@ void InputFile::close() {
   handle_ = -1;
 }
 
-
 namespace {
 
 // A file beside `target` to write the new output into, or -1: unnamed where
 // the system allows, else under a temporary name, which `temporary` takes.
 // It gets the permission bits of the file it replaces, or the usual ones
 // of a new file.
-int create_beside(const std::string& target, const struct stat* existing,
-                  std::string& temporary) {
+int create_beside(const std::string& target, const struct stat* existing, std::string& temporary) {
   int fd = -1;
 #ifdef O_TMPFILE
   // O_TMPFILE takes the mode as given on some systems, so the umask is
@@ -240,8 +238,7 @@ int create_beside(const std::string& target, const struct stat* existing,
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
       std::string name = temporary_name(target);
       SignalsHeld held;
-      fd = open_file(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY,
-                     existing ? 0600 : 0666);
+      fd = open_file(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, existing ? 0600 : 0666);
       if (fd >= 0) {
         temporary = std::move(name);
         pending_temporary = temporary.c_str();
@@ -292,7 +289,7 @@ bool OutputFile::create(const char* path) {
   // round a permission that opening respects.
   int existing = open_file(path, O_WRONLY | O_NOCTTY);
   if (existing < 0 && errno != ENOENT) return false;
-  struct stat info{};
+  struct stat info {};
   if (existing >= 0 && fstat(existing, &info) != 0) {
     ::close(existing);
     return false;
@@ -366,8 +363,8 @@ bool OutputFile::commit() {
   // is replaced like any other.
   if (kind_ == Kind::kSelfRemoving && output_was_missing_) {
     const int fd = fd_of(handle_);
-    if (linkat(AT_FDCWD, proc_fd_path(fd).c_str(), AT_FDCWD, target_.c_str(),
-               AT_SYMLINK_FOLLOW) == 0) {
+    if (linkat(AT_FDCWD, proc_fd_path(fd).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) ==
+        0) {
       handle_ = -1;
       done_ = true;
       if (::close(fd) == 0) return true;

@@ -214,8 +214,8 @@ bool OutputFile::create(const char* path) {
   // replace it: not while another program has it open without sharing
   // that. Then it is written in place, as before.
   bool may_replace = true;
-  HANDLE existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
     may_replace = false;
     existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -224,10 +224,10 @@ bool OutputFile::create(const char* path) {
   }
   // Only a file on disk is replaced, and never a link; a device such as NUL
   // is written as it is.
-  bool replace = existing == INVALID_HANDLE_VALUE ||
-                 (may_replace && GetFileType(existing) == FILE_TYPE_DISK &&
-                  attributes != INVALID_FILE_ATTRIBUTES &&
-                  (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
+  bool replace =
+      existing == INVALID_HANDLE_VALUE ||
+      (may_replace && GetFileType(existing) == FILE_TYPE_DISK &&
+       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
   if (replace) {
     bool self_removing = false;
     HANDLE file = create_beside(target_, temporary_, self_removing);
@@ -258,8 +258,7 @@ bool OutputFile::create(const char* path) {
 bool OutputFile::write(const char* data, std::size_t size) {
   while (size > 0) {
     DWORD count = 0;
-    if (!WriteFile(handle_of(handle_), data, transfer_size(size), &count, nullptr) ||
-        count == 0) {
+    if (!WriteFile(handle_of(handle_), data, transfer_size(size), &count, nullptr) || count == 0) {
       return false;
     }
     data += count;

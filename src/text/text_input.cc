@@ -22,9 +22,7 @@ std::size_t first_capacity(const ByteSource& source, std::size_t block_size) {
 }  // namespace
 
 TextInput::TextInput(ByteSource& source, std::size_t block_size)
-    : source_(source),
-      capacity_(first_capacity(source, block_size)),
-      block_size_(block_size) {
+    : source_(source), capacity_(first_capacity(source, block_size)), block_size_(block_size) {
   buffer_.reset(new char[capacity_ + kPadding]);
   masks_.reserve(capacity_);
 }
@@ -68,8 +66,7 @@ void TextInput::fill() {
     failed_ = count < 0;
     at_end_ = true;
   } else {
-    auto* eof = static_cast<char*>(
-        std::memchr(block, kEndOfText, static_cast<std::size_t>(count)));
+    auto* eof = static_cast<char*>(std::memchr(block, kEndOfText, static_cast<std::size_t>(count)));
     if (eof != nullptr) {
       count = eof - block;
       at_end_ = true;  // nothing after 0x1A is ever read

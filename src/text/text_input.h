@@ -53,7 +53,9 @@ class TextInput {
     begin_ = static_cast<std::size_t>(lf - buffer_.get()) + 1;
     return true;
   }
-  bool read_line(std::string_view* line) { return read_line(line, [] {}); }
+  bool read_line(std::string_view* line) {
+    return read_line(line, [] {});
+  }
 
   // The masks of the last line handed out, until the next read_line().
   ByteMasks::Line masks_of(std::string_view line) const {
@@ -110,7 +112,7 @@ class TextInput {
   // word starts; none once the bytes read move or grow.
   std::uint64_t line_feeds_ahead_ = 0;
   std::size_t ahead_base_ = 0;
-  std::size_t unclassified_ = 0;   // the first group not yet classified whole
+  std::size_t unclassified_ = 0;  // the first group not yet classified whole
   bool at_end_ = false;
   bool failed_ = false;
 };

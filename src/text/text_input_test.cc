@@ -52,11 +52,11 @@ TEST(TextInputTest, ReadsDosText) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\r\nb", {"a", "b"}},
       {"\n\r\n", {"", ""}},
-      {"a\rb\n", {"a\rb"}},     // a lone CR is a character
-      {"a\r\r\n", {"a\r"}},     // only the CR right before LF goes
-      {"a\r", {"a\r"}},         // ... and a last CR has no LF after it
+      {"a\rb\n", {"a\rb"}},  // a lone CR is a character
+      {"a\r\r\n", {"a\r"}},  // only the CR right before LF goes
+      {"a\r", {"a\r"}},      // ... and a last CR has no LF after it
       {"\r", {"\r"}},
-      {"a\x1a\nb\n", {"a"}},    // 0x1A ends the input
+      {"a\x1a\nb\n", {"a"}},  // 0x1A ends the input
       {"a\n\x1a", {"a"}},
       {"\x1a", {}},
       {"a\r\x1a\n", {"a\r"}},

@@ -13,14 +13,18 @@ TEST(Utf8Test, ConvertsNamesBothWaysUnchanged) {
     std::wstring utf16;
   } cases[] = {
       {"game.pat", L"game.pat"},
-      {"\xc4\x9f" "ame", {0x011F, L'a', L'm', L'e'}},
+      {"\xc4\x9f"
+       "ame",
+       {0x011F, L'a', L'm', L'e'}},
       {"\xe3\x82\xbd", {0x30BD}},
       {"\xef\xbf\xbf", {0xFFFF}},
       // U+1F3AE is a surrogate pair.
       {"\xf0\x9f\x8e\xae x", {0xD83C, 0xDFAE, L' ', L'x'}},
       {"\xf4\x8f\xbf\xbf", {0xDBFF, 0xDFFF}},
       // Halves of a pair alone, and a low half before a high one.
-      {"a\xed\xa0\xbd" "b", {L'a', 0xD83D, L'b'}},
+      {"a\xed\xa0\xbd"
+       "b",
+       {L'a', 0xD83D, L'b'}},
       {"\xed\xbe\xae", {0xDFAE}},
       {"\xed\xbe\xae\xed\xa0\xbc", {0xDFAE, 0xD83C}},
       {"", L""},
@@ -37,9 +41,11 @@ TEST(Utf8Test, BytesThatStartNoCharacterBecomeReplacementCharacters) {
     std::wstring utf16;
   } cases[] = {
       {"\xff", {0xFFFD}},
-      {"a\x80" "b", {L'a', 0xFFFD, L'b'}},
-      {"\xc0\xaf", {0xFFFD, 0xFFFD}},          // overlong "/"
-      {"\xe3\x82", {0xFFFD, 0xFFFD}},          // cut short
+      {"a\x80"
+       "b",
+       {L'a', 0xFFFD, L'b'}},
+      {"\xc0\xaf", {0xFFFD, 0xFFFD}},                          // overlong "/"
+      {"\xe3\x82", {0xFFFD, 0xFFFD}},                          // cut short
       {"\xf4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // past U+10FFFF
   };
   for (const Case& c : cases) EXPECT_EQ(to_utf16(c.utf8), c.utf16) << c.utf8;

@@ -18,8 +18,8 @@ ScanResult scan_with_sscanf(const char* pattern, const std::string& line) {
   const std::string sentinel = sentinel_for(line);
   std::vector<std::vector<char>> buffers(3, std::vector<char>(sentinel.size() + 1));
   for (auto& buffer : buffers) sentinel.copy(buffer.data(), sentinel.size());
-  int filled = std::sscanf(line.c_str(), pattern, buffers[0].data(), buffers[1].data(),
-                           buffers[2].data());
+  int filled =
+      std::sscanf(line.c_str(), pattern, buffers[0].data(), buffers[1].data(), buffers[2].data());
   ScanResult result;
   result.filled = filled < 0 ? 0 : filled;  // EOF: nothing was filled
   for (std::size_t i = 0; i < buffers.size(); ++i) result.fields[i] = buffers[i].data();
