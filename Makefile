@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package format
+.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package format tidy
 
 FUZZ_SECONDS ?= 60
 
@@ -87,3 +87,8 @@ bench-memory:
 # Formats every C++ file in place with clang-format (.clang-format).
 format:
 	git ls-files '*.cc' '*.h' | xargs clang-format -i
+
+# clang-tidy (.clang-tidy) over src/, the Windows files too (needs clang-tidy
+# and mingw-w64).
+tidy:
+	tools/clang_tidy.sh

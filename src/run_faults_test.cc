@@ -32,7 +32,7 @@ struct Faults {
 class FaultyHost : public Host, ByteSource, ByteSink {
  public:
   // Short reads, so that the input takes several.
-  static constexpr std::size_t kMaxRead = 64 * 1024;
+  static constexpr std::size_t kMaxRead = std::size_t{64} * 1024;
 
   explicit FaultyHost(Faults faults) : faults_(faults) {}
 
@@ -100,7 +100,7 @@ std::string multi_record_input() {
     text += "FF0300:00FF\t|\\ Weapons\r\nFF0302:0001\t| |- x Laser\r\n";
     text += "FF0304:0002\t| |_\r\nFF0306:0003\t| | y Bomb\r\nFF0308:0004\t|/\r\n";
   }
-  text += "FF0400:0001\t- " + std::string(300 * 1024, 'n') + "\r\n";
+  text += "FF0400:0001\t- " + std::string(std::size_t{300} * 1024, 'n') + "\r\n";
   return text;
 }
 

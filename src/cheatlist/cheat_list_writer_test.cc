@@ -64,7 +64,11 @@ TEST(CheatListWriterTest, CopiesFieldsOfEveryLength) {
     std::memcpy(field_memory.get(), field.data(), length);
     std::memcpy(other_memory.get(), other.data(), length);
     EXPECT_EQ(record_bytes({field_memory.get(), length}, {other_memory.get(), length}),
-              "[0]\r\nName=" + field + "\r\n0=Off\r\n1=On," + other + "\r\n\r\n")
+              std::string("[0]\r\nName=")
+                  .append(field)
+                  .append("\r\n0=Off\r\n1=On,")
+                  .append(other)
+                  .append("\r\n\r\n"))
         << "length " << length;
   }
 }
@@ -90,6 +94,7 @@ TEST(CheatListWriterTest, NumbersTheRecordsFromZero) {
         "[" + std::to_string(i) + "]\r\nName=" + names.back() + "\r\n0=Off\r\n1=On,C\r\n\r\n";
   }
   std::vector<Record> records;
+  records.reserve(names.size());
   for (const std::string& name : names) records.push_back({name, "C"});
   for (std::size_t buffer_size : {TextOutput::kBufferSize, std::size_t{8}, std::size_t{31},
                                   std::size_t{32}, std::size_t{34}, std::size_t{45}}) {

@@ -65,8 +65,10 @@ TEST(TextInputTest, ReadsDosText) {
   };
   for (const Case& c : cases) {
     // Tiny chunks and blocks put every boundary inside a CR LF pair somewhere.
-    for (std::size_t chunk : {1, 2, 3, 1 << 20}) {
-      for (std::size_t block : {1, 2, 5, 4096}) {
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 20}) {
+      for (std::size_t block :
+           {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{4096}}) {
         SCOPED_TRACE(testing::Message() << "chunk " << chunk << " block " << block);
         EXPECT_EQ(lines_of(c.bytes, chunk, block), c.lines);
       }

@@ -39,7 +39,7 @@ class DosText {
 // The first failed write is remembered and everything after it is dropped.
 class TextOutput {
  public:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
   static constexpr std::size_t kScratchSize = 32;
 
   explicit TextOutput(ByteSink& sink, std::size_t buffer_size = kBufferSize);

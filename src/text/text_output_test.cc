@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,14 +38,15 @@ TEST(TextOutputTest, DosTextEndsEveryLineInCrLf) {
 TEST(TextOutputTest, KeepsTheOrderOfEveryKindOfWrite) {
   constexpr DosText kLineEnd("\n");
   const std::string long_text(1000, 'y');
-  for (std::size_t buffer_size : {1, 3, 64, 4096}) {
+  for (std::size_t buffer_size :
+       {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{4096}}) {
     LimitedSink sink(std::string::npos);
     TextOutput out(sink, buffer_size);
     out.write("ab");
     out.write(kLineEnd);
     out.write("");
     if (char* room = out.reserve(3)) {
-      std::memcpy(room, "cde", 3);
+      std::string_view("cde").copy(room, 3);
     } else {
       EXPECT_LT(buffer_size, 3u);
       out.write("cde");
@@ -67,7 +69,7 @@ TEST(TextOutputTest, ScratchPastReservedRoomIsNotWritten) {
     char* room = out.reserve(size);
     ASSERT_NE(room, nullptr);
     std::memset(room, '#', size + TextOutput::kScratchSize);
-    std::memcpy(room, text, size);
+    std::string_view(text).copy(room, size);
   }
   EXPECT_TRUE(out.flush());
   EXPECT_EQ(sink.bytes, "abcdefghijklmnop");
