@@ -1,0 +1,27 @@
+// The script's side of the converter's streams and preview
+// (src/platform/js_stream_web.cc, src/platform/main_web.cc), linked into the
+// loader. The worker puts readInput, writeOutput and previewRecord on the
+// module; these copy the bytes between them and the WebAssembly memory.
+mergeInto(LibraryManager.library, {
+  chtconv_js_read: function (buffer, size) {
+    var bytes = Module['readInput'](size >>> 0);
+    if (bytes === null) return -1;
+    HEAPU8.set(bytes, buffer >>> 0);
+    return bytes.length;
+  },
+  chtconv_js_write: function (data, size) {
+    data >>>= 0;
+    return Module['writeOutput'](HEAPU8.slice(data, data + (size >>> 0))) ? 1 : 0;
+  },
+  // A record for the page's preview: the start of its name and codes, at
+  // most previewBytes of each, and whether they were cut.
+  chtconv_js_preview: function (name, nameSize, codes, codesSize) {
+    var limit = Module['previewBytes'];
+    var take = function (at, size) {
+      at >>>= 0;
+      size >>>= 0;
+      return { bytes: HEAPU8.slice(at, at + Math.min(size, limit)), cut: size > limit };
+    };
+    Module['previewRecord'](take(name, nameSize), take(codes, codesSize));
+  },
+});
