@@ -92,3 +92,16 @@ format:
 # and mingw-w64).
 tidy:
 	tools/clang_tidy.sh
+
+# The converter as a web page in build/web (needs emscripten, nodejs and npm;
+# fflate and playwright-core come from npm, as package-lock.json pins them).
+.PHONY: web
+
+node_modules/.package-lock.json: package.json package-lock.json
+	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci
+	touch $@
+
+web: node_modules/.package-lock.json
+	cmake --preset web
+	cmake --build --preset web
+
