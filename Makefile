@@ -95,7 +95,7 @@ tidy:
 
 # The converter as a web page in build/web (needs emscripten, nodejs and npm;
 # fflate and playwright-core come from npm, as package-lock.json pins them).
-.PHONY: web
+.PHONY: web test-web
 
 node_modules/.package-lock.json: package.json package-lock.json
 	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci
@@ -105,3 +105,9 @@ web: node_modules/.package-lock.json
 	cmake --preset web
 	cmake --build --preset web
 
+# The page in Debian's chromium, headless, against the Linux program (also
+# needs chromium).
+test-web: web
+	cmake --preset release
+	cmake --build --preset release
+	ctest --preset web

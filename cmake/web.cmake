@@ -4,6 +4,8 @@
 # in beside it.
 
 set(CHTCONV_WEB_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Where make web puts the page")
+set(CHTCONV_WEB_PROGRAM "${PROJECT_SOURCE_DIR}/build/release/chtconv" CACHE FILEPATH
+    "The Linux program whose cheat files the browser test compares the page's with")
 set(web_src ${PROJECT_SOURCE_DIR}/src/web)
 set(fflate ${PROJECT_SOURCE_DIR}/node_modules/fflate/umd/index.js)
 if(NOT EXISTS ${fflate})
@@ -51,3 +53,12 @@ add_custom_command(OUTPUT ${CHTCONV_WEB_DIR}/fflate.js
   DEPENDS ${fflate})
 add_custom_target(web_page ALL DEPENDS ${page_outputs} ${CHTCONV_WEB_DIR}/fflate.js)
 
+# The page in a real browser (make test-web): Debian's chromium, headless,
+# driven by playwright-core, against the Linux program's cheat files.
+enable_testing()
+add_test(NAME web_page
+  COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
+set_tests_properties(web_page PROPERTIES
+  LABELS browser
+  TIMEOUT 1200
+  ENVIRONMENT "CHTCONV_WEB_DIR=${CHTCONV_WEB_DIR};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py;CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test")

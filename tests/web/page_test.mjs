@@ -1,0 +1,311 @@
+// The web page in a real browser: Debian's chromium, headless, driven by
+// playwright-core, the page served on 127.0.0.1 by a small server of this
+// test that sends the page's Content-Security-Policy as a header too, so
+// that the worker is held to it as well. Files are chosen through the file
+// input as a user chooses them; every download is compared byte for byte,
+// name included, with what the Linux program makes of the same file.
+// Prints (asserts nothing about) the page's time for a 100 MB list against
+// the program's.
+//
+// Environment: CHTCONV_WEB_DIR (the built page), CHTCONV_PROGRAM (the Linux
+// program), CHTCONV_EXAMPLES, CHTCONV_GENERATE (bench/generate_pat.py),
+// CHTCONV_TEST_DIR (scratch; the screenshot lands here), CHROMIUM
+// (default /usr/bin/chromium), CHTCONV_WEB_LARGE_BYTES (default 100000000).
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const env = (name, fallback) => {
+  const value = process.env[name] ?? fallback;
+  if (value === undefined) throw new Error(`${name} is not set`);
+  return value;
+};
+const webDir = env('CHTCONV_WEB_DIR');
+const program = env('CHTCONV_PROGRAM');
+const examples = env('CHTCONV_EXAMPLES');
+const generator = env('CHTCONV_GENERATE');
+const scratch = env('CHTCONV_TEST_DIR');
+const chromiumPath = env('CHROMIUM', '/usr/bin/chromium');
+const largeBytes = Number(env('CHTCONV_WEB_LARGE_BYTES', '100000000'));
+
+fs.rmSync(scratch, { recursive: true, force: true });
+fs.mkdirSync(scratch, { recursive: true });
+const inputs = path.join(scratch, 'inputs');
+fs.mkdirSync(inputs);
+
+function sha256(file) {
+  const hash = createHash('sha256');
+  const fd = fs.openSync(file, 'r');
+  const buffer = Buffer.alloc(1 << 20);
+  for (let n; (n = fs.readSync(fd, buffer, 0, buffer.length, null)) > 0;) {
+    hash.update(buffer.subarray(0, n));
+  }
+  fs.closeSync(fd);
+  return hash.digest('hex');
+}
+
+function generate(bytes, name, seed = '1') {
+  const file = path.join(inputs, name);
+  const run = spawnSync('python3', [generator, String(bytes), file, seed], { stdio: 'inherit' });
+  assert.equal(run.status, 0, `${generator} failed`);
+  return file;
+}
+
+// What the Linux program makes of `input`: its cheat file's name and path,
+// and how long the run took.
+let programRuns = 0;
+function programOutput(input) {
+  const dir = path.join(scratch, `program-${++programRuns}`);
+  fs.mkdirSync(dir);
+  const start = process.hrtime.bigint();
+  const run = spawnSync(program, [input], { cwd: dir, encoding: 'utf8' });
+  const ms = Number(process.hrtime.bigint() - start) / 1e6;
+  assert.equal(run.status, 0, `${program} ${input}: ${run.stdout}${run.stderr}`);
+  const [name, ...others] = fs.readdirSync(dir);
+  assert.deepEqual(others, [], `${program} made more than one file`);
+  return { name, file: path.join(dir, name), ms };
+}
+
+// The records of a cheat file, from its "[N]" lines, and the first few
+// records' names and codes.
+function records(file, first) {
+  const lines = fs.readFileSync(file).toString('utf8').split('\r\n');
+  const heads = [];
+  lines.forEach((line, i) => { if (/^\[\d+\]$/.test(line)) heads.push(i); });
+  return {
+    count: heads.length,
+    first: heads.slice(0, first).map((i) => ({
+      name: lines[i + 1].slice('Name='.length), codes: lines[i + 3].slice('1=On,'.length),
+    })),
+  };
+}
+
+// The page's files, with the page's Content-Security-Policy as a header.
+const page_csp = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8')
+  .match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)[1];
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm',
+};
+const server = http.createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
+  const file = path.join(webDir, name);
+  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file)) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, {
+    'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+    'Content-Security-Policy': page_csp,
+  });
+  fs.createReadStream(file).pipe(response);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  // Chromium's sandbox can't start as root, as in a CI container.
+  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+});
+const context = await browser.newContext({
+  acceptDownloads: true, viewport: { width: 900, height: 700 }, deviceScaleFactor: 1,
+});
+// Nothing is fetched from anywhere but the page's own server, and the
+// Content-Security-Policy refuses nothing the page does.
+const elsewhere = [];
+context.on('request', (request) => {
+  const url = request.url();
+  if (!url.startsWith(origin + '/') && !url.startsWith('blob:')) elsewhere.push(url);
+});
+const problems = [];
+function watch(page) {
+  page.on('console', (message) => {
+    if (message.type() === 'error' || /Content.Security.Policy/i.test(message.text())) {
+      problems.push(message.text());
+    }
+  });
+  page.on('pageerror', (error) => problems.push(String(error)));
+}
+
+async function openPage(before = async () => {}) {
+  const page = await context.newPage();
+  watch(page);
+  await before(page);
+  await page.goto(origin + '/');
+  return page;
+}
+
+// Chooses `files` through the file input and waits for each to show its
+// cheat file or its error, and for the zip link when asked: the entries in
+// the order of the files.
+async function choose(page, files, { zip = false } = {}) {
+  const before = await page.locator('#results > li').count();
+  await page.locator('#files').setInputFiles(files);
+  const items = page.locator('#results > li');
+  await page.waitForFunction(
+    (n) => [...document.querySelectorAll('#results > li')]
+      .filter((li) => li.querySelector('a[download], .error')).length === n,
+    before + files.length, { timeout: 600_000, polling: 50 });
+  if (zip) await page.locator('#all a[download]').waitFor({ timeout: 600_000 });
+  const entries = [];
+  for (let i = before; i < before + files.length; ++i) entries.push(items.nth(i));
+  return entries;
+}
+
+let downloads = 0;
+async function download(link) {
+  const [file] = await Promise.all([link.page().waitForEvent('download'), link.click()]);
+  const saved = path.join(scratch, `download-${++downloads}`);
+  await file.saveAs(saved);
+  await file.delete();
+  return { name: file.suggestedFilename(), attribute: await link.getAttribute('download'), saved };
+}
+
+// The entry of `input` gives the program's cheat file: same name, same
+// bytes, the number of cheats and the first of them.
+async function checkEntry(entry, input) {
+  const expected = programOutput(input);
+  const link = entry.locator('a[download]');
+  assert.equal(await link.count(), 1, `${input}: ${await entry.innerText()}`);
+  const got = await download(link);
+  assert.equal(got.attribute, expected.name, `${input}: the download's name`);
+  assert.equal(got.name, expected.name, `${input}: the name the browser saves it under`);
+  assert.equal(sha256(got.saved), sha256(expected.file), `${input}: the bytes`);
+  fs.rmSync(got.saved);
+
+  const want = records(expected.file, 5);
+  const text = await entry.innerText();
+  assert.match(text, new RegExp(`: ${want.count.toLocaleString('en')} cheats?\\b`), text);
+  const rows = await entry.locator('tbody tr').evaluateAll((trs) =>
+    trs.map((tr) => ({ name: tr.cells[0].textContent, codes: tr.cells[1].textContent })));
+  assert.deepEqual(rows, want.first, `${input}: the preview`);
+  return expected;
+}
+
+const cases = [];
+async function test(name, body) {
+  const start = Date.now();
+  try {
+    await body();
+    cases.push(`ok   ${name} (${Date.now() - start} ms)`);
+  } catch (error) {
+    cases.push(`FAIL ${name}: ${error.stack ?? error}`);
+  }
+  console.log(cases.at(-1));
+}
+
+const example = path.join(examples, 'cheats.pat');
+const several = generate(5_000_000, 'several-mb.pat');
+const outsideAscii = path.join(inputs, 'ゲーム ğame.v2.pat');
+fs.copyFileSync(example, outsideAscii);
+
+await test('the bundled example, and the screenshot', async () => {
+  const page = await openPage();
+  const [entry] = await choose(page, [example]);
+  await checkEntry(entry, example);
+  const shot = path.join(scratch, 'web-page.png');
+  await page.screenshot({ path: shot, fullPage: true });
+  console.log(`screenshot: ${shot}`);
+  await page.close();
+});
+
+await test('a generated list of several megabytes', async () => {
+  const page = await openPage();
+  const [entry] = await choose(page, [several]);
+  await checkEntry(entry, several);
+  await page.close();
+});
+
+await test('a file whose name is outside ASCII', async () => {
+  const page = await openPage();
+  const [entry] = await choose(page, [outsideAscii]);
+  const { name } = await checkEntry(entry, outsideAscii);
+  assert.equal(name, 'ゲーム ğame.v2.dat');
+  await page.close();
+});
+
+await test('three files at once, and the zip of their cheat files', async () => {
+  const page = await openPage();
+  const small = generate(300_000, 'small.pat', '7');
+  const files = [example, small, outsideAscii];
+  const entries = await choose(page, files, { zip: true });
+  const expected = [];
+  for (let i = 0; i < files.length; ++i) expected.push(await checkEntry(entries[i], files[i]));
+
+  const zip = await download(page.locator('#all a[download]'));
+  assert.equal(zip.name, 'cheat-files.zip');
+  const unpacked = path.join(scratch, 'unpacked');
+  const unzip = spawnSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as archive:
+    assert archive.testzip() is None
+    archive.extractall(sys.argv[2])
+    print("\\n".join(archive.namelist()))`, zip.saved, unpacked], { encoding: 'utf8' });
+  assert.equal(unzip.status, 0, unzip.stderr);
+  assert.deepEqual(unzip.stdout.trim().split('\n'), expected.map(({ name }) => name));
+  for (const { name, file } of expected) {
+    assert.equal(sha256(path.join(unpacked, name)), sha256(file), `${name} in the zip`);
+  }
+  await page.close();
+});
+
+await test('a file the browser cannot read shows its error, and the next file converts', async () => {
+  // The worker's script is held back until the chosen file is gone, so
+  // that the browser can't read it.
+  let release;
+  let heldBack = false;
+  const held = new Promise((resolve) => { release = resolve; });
+  const page = await openPage((opening) => opening.route('**/worker.js', async (route) => {
+    heldBack = true;
+    await held;
+    await route.continue();
+  }));
+  const gone = path.join(inputs, 'gone.pat');
+  fs.copyFileSync(example, gone);
+  const chosen = choose(page, [gone, example]);
+  await page.locator('#results > li').nth(1).waitFor();
+  assert.ok(heldBack, 'the worker was not held back');
+  fs.rmSync(gone);
+  release();
+  const [failed, converted] = await chosen;
+  assert.equal(await failed.locator('.error').innerText(), 'Error reading gone.pat');
+  assert.equal(await failed.locator('a').count(), 0);
+  await checkEntry(converted, example);
+  assert.match(await page.locator('#status').innerText(), /cheats\.pat converted to cheats\.dat/);
+  await page.close();
+});
+
+await test(`the page's time for a generated ${largeBytes / 1e6} MB list`, async () => {
+  const large = generate(largeBytes, 'large.pat');
+  const page = await openPage();
+  const start = Date.now();
+  const [entry] = await choose(page, [large]);
+  const pageMs = Date.now() - start;
+  const expected = await checkEntry(entry, large);
+  const again = [programOutput(large), programOutput(large)];
+  const programMs = Math.min(expected.ms, ...again.map(({ ms }) => ms));
+  console.log(`${largeBytes / 1e6} MB list: the page ${pageMs} ms (choosing the file to its ` +
+              `link), the Linux program ${programMs.toFixed(0)} ms (best of 3), ` +
+              `${(pageMs / programMs).toFixed(1)} times as long`);
+  await page.close();
+  for (const { file } of [expected, ...again]) fs.rmSync(path.dirname(file), { recursive: true });
+  fs.rmSync(large);
+});
+
+await test('nothing from elsewhere, no refusal or error in the console', async () => {
+  assert.deepEqual(elsewhere, []);
+  assert.deepEqual(problems, []);
+});
+
+await browser.close();
+server.close();
+const failed = cases.filter((line) => line.startsWith('FAIL'));
+console.log(`${cases.length - failed.length} of ${cases.length} cases passed`);
+process.exit(failed.length ? 1 : 0);
