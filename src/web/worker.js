@@ -39,17 +39,17 @@ class SliceReader {
   get done() { return this.at + this.used; }
 }
 
-// Names and codes are bytes in whatever encoding the list has: UTF-8 where
-// they are valid UTF-8, else Windows' Western code page, where most lists
-// come from.
-const utf8 = new TextDecoder('utf-8', { fatal: true });
+// Names and codes are bytes in whatever encoding the list has: shown as
+// UTF-8 where they are valid UTF-8, else in Windows' Western code page,
+// where most lists come from.
 const western = new TextDecoder('windows-1252');
 function text({ bytes, cut }) {
   let decoded;
   try {
-    decoded = utf8.decode(bytes);
+    // A cut name may end inside a character, which is left out.
+    decoded = new TextDecoder('utf-8', { fatal: true }).decode(bytes, { stream: cut });
   } catch {
-    decoded = cut ? new TextDecoder('utf-8').decode(bytes) : western.decode(bytes);
+    decoded = western.decode(bytes);
   }
   return cut ? decoded + '\u2026' : decoded;
 }
