@@ -71,16 +71,32 @@ function programOutput(input) {
   return { name, file: path.join(dir, name), ms };
 }
 
+// How the page shows a name or a code list: its first 200 bytes, as UTF-8
+// where they are UTF-8 (a character cut at the end left out), else as
+// Windows-1252, with an ellipsis where it was cut.
+function shown(bytes) {
+  const cut = bytes.length > 200;
+  const kept = bytes.subarray(0, 200);
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(kept, { stream: cut });
+  } catch {
+    text = new TextDecoder('windows-1252').decode(kept);
+  }
+  return cut ? text + '\u2026' : text;
+}
+
 // The records of a cheat file, from its "[N]" lines, and the first few
-// records' names and codes.
+// records' names and codes as the page shows them.
 function records(file, first) {
-  const lines = fs.readFileSync(file).toString('utf8').split('\r\n');
+  const lines = fs.readFileSync(file).toString('latin1').split('\r\n');
+  const field = (line, key) => shown(Buffer.from(line.slice(key.length), 'latin1'));
   const heads = [];
   lines.forEach((line, i) => { if (/^\[\d+\]$/.test(line)) heads.push(i); });
   return {
     count: heads.length,
     first: heads.slice(0, first).map((i) => ({
-      name: lines[i + 1].slice('Name='.length), codes: lines[i + 3].slice('1=On,'.length),
+      name: field(lines[i + 1], 'Name='), codes: field(lines[i + 3], '1=On,'),
     })),
   };
 }
@@ -147,7 +163,7 @@ async function openPage(before = async () => {}) {
 // the order of the files.
 async function choose(page, files, { zip = false } = {}) {
   const before = await page.locator('#results > li').count();
-  await page.locator('#files').setInputFiles(files);
+  await page.getByLabel('Choose PAT files').setInputFiles(files);
   const items = page.locator('#results > li');
   await page.waitForFunction(
     (n) => [...document.querySelectorAll('#results > li')]
@@ -208,8 +224,12 @@ fs.copyFileSync(example, outsideAscii);
 
 await test('the bundled example, and the screenshot', async () => {
   const page = await openPage();
+  // The file picker is the first stop of the keyboard.
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'files');
   const [entry] = await choose(page, [example]);
   await checkEntry(entry, example);
+  assert.equal(await page.locator('#status').innerText(), 'cheats.pat converted to cheats.dat: 6 cheats');
   const shot = path.join(scratch, 'web-page.png');
   await page.screenshot({ path: shot, fullPage: true });
   console.log(`screenshot: ${shot}`);
@@ -228,6 +248,26 @@ await test('a file whose name is outside ASCII', async () => {
   const [entry] = await choose(page, [outsideAscii]);
   const { name } = await checkEntry(entry, outsideAscii);
   assert.equal(name, 'ゲーム ğame.v2.dat');
+  await page.close();
+});
+
+await test('names in Windows-1252 and a long code list, in the preview', async () => {
+  // A name in Windows-1252 bytes, a name in UTF-8 cut inside a character,
+  // and a group of 40 codes, whose list is cut.
+  const western = path.join(inputs, 'western.pat');
+  const lines = [Buffer.from('FF0100:0005\t- Caf\xe9 cr\xe8me\r\n', 'latin1'),
+                 Buffer.from(`FF0102:0001\t- x${'\u00e9'.repeat(150)}\r\n`, 'utf8'),
+                 Buffer.from('FF0300:00FF\t|\\ Weapons\r\n')];
+  for (let i = 0; i < 40; ++i) lines.push(Buffer.from(`FF03${(i + 2).toString(16).padStart(2, '0')}:0001\t| |- x Laser\r\n`));
+  lines.push(Buffer.from('FF0400:0001\t|/\r\n'));
+  fs.writeFileSync(western, Buffer.concat(lines));
+  const page = await openPage();
+  const [entry] = await choose(page, [western]);
+  await checkEntry(entry, western);
+  const rows = await entry.locator('tbody td').allInnerTexts();
+  assert.equal(rows[0], 'Caf\u00e9 cr\u00e8me');
+  assert.equal(rows[2], 'x' + '\u00e9'.repeat(99) + '\u2026');
+  assert.match(rows[5], /^FF0300:00FF, FF0302:0001, .*\u2026$/);
   await page.close();
 });
 
@@ -286,7 +326,15 @@ await test(`the page's time for a generated ${largeBytes / 1e6} MB list`, async 
   const large = generate(largeBytes, 'large.pat');
   const page = await openPage();
   const start = Date.now();
-  const [entry] = await choose(page, [large]);
+  const chosen = choose(page, [large]);
+  // The page stays free to show the conversion going on (a list of a few
+  // slices may be done before it shows).
+  const seen = await page.waitForFunction(() => {
+    if (document.querySelector('#results progress')?.value > 0) return 'progress';
+    return document.querySelector('#results a[download], #results .error') ? 'done' : false;
+  }, null, { polling: 50, timeout: 600_000 });
+  if (largeBytes >= 50e6) assert.equal(await seen.jsonValue(), 'progress');
+  const [entry] = await chosen;
   const pageMs = Date.now() - start;
   const expected = await checkEntry(entry, large);
   const again = [programOutput(large), programOutput(large)];
