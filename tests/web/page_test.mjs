@@ -205,6 +205,19 @@ async function checkEntry(entry, input) {
   return expected;
 }
 
+// Unpacks a zip with Python's zipfile, after checking every entry's CRC:
+// the names of its files, in order.
+function unzip(zip, dir) {
+  const run = spawnSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as archive:
+    assert archive.testzip() is None
+    archive.extractall(sys.argv[2])
+    print("\\n".join(archive.namelist()))`, zip, dir], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout.trim().split('\n');
+}
+
 const cases = [];
 async function test(name, body) {
   const start = Date.now();
@@ -282,17 +295,25 @@ await test('three files at once, and the zip of their cheat files', async () => 
   const zip = await download(page.locator('#all a[download]'));
   assert.equal(zip.name, 'cheat-files.zip');
   const unpacked = path.join(scratch, 'unpacked');
-  const unzip = spawnSync('python3', ['-c', `
-import sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as archive:
-    assert archive.testzip() is None
-    archive.extractall(sys.argv[2])
-    print("\\n".join(archive.namelist()))`, zip.saved, unpacked], { encoding: 'utf8' });
-  assert.equal(unzip.status, 0, unzip.stderr);
-  assert.deepEqual(unzip.stdout.trim().split('\n'), expected.map(({ name }) => name));
+  assert.deepEqual(unzip(zip.saved, unpacked), expected.map(({ name }) => name));
   for (const { name, file } of expected) {
     assert.equal(sha256(path.join(unpacked, name)), sha256(file), `${name} in the zip`);
   }
+  await page.close();
+});
+
+await test('two files of the same name go into the zip under two names', async () => {
+  const other = path.join(inputs, 'other');
+  fs.mkdirSync(other);
+  const same = path.join(other, 'cheats.pat');
+  fs.copyFileSync(path.join(inputs, 'western.pat'), same);
+  const page = await openPage();
+  await choose(page, [example, same], { zip: true });
+  const zip = await download(page.locator('#all a[download]'));
+  const unpacked = path.join(scratch, 'unpacked-same');
+  assert.deepEqual(unzip(zip.saved, unpacked), ['cheats.dat', 'cheats (2).dat']);
+  assert.equal(sha256(path.join(unpacked, 'cheats.dat')), sha256(programOutput(example).file));
+  assert.equal(sha256(path.join(unpacked, 'cheats (2).dat')), sha256(programOutput(same).file));
   await page.close();
 });
 
