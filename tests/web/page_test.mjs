@@ -249,6 +249,22 @@ await test('the bundled example, and the screenshot', async () => {
   await page.close();
 });
 
+await test('a file dropped on the page', async () => {
+  const dropped = path.join(inputs, 'dropped.pat');
+  fs.copyFileSync(example, dropped);
+  const page = await openPage();
+  const dataTransfer = await page.evaluateHandle((base64) => {
+    const transfer = new DataTransfer();
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    transfer.items.add(new File([bytes], 'dropped.pat'));
+    return transfer;
+  }, fs.readFileSync(dropped).toString('base64'));
+  await page.dispatchEvent('#drop', 'drop', { dataTransfer });
+  await page.locator('#results > li a[download]').waitFor();
+  await checkEntry(page.locator('#results > li').first(), dropped);
+  await page.close();
+});
+
 await test('a generated list of several megabytes', async () => {
   const page = await openPage();
   const [entry] = await choose(page, [several]);
