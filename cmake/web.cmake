@@ -16,7 +16,7 @@ endif()
 # program, so that the page reports "out of memory" and the module goes on.
 target_compile_options(chtconv_core PRIVATE -fwasm-exceptions)
 
-add_executable(chtconv_web src/platform/main_web.cc src/platform/js_stream_web.cc)
+add_executable(chtconv_web src/main_web.cc src/platform/js_stream_web.cc)
 target_compile_options(chtconv_web PRIVATE -fwasm-exceptions)
 target_link_libraries(chtconv_web PRIVATE chtconv_core)
 # A loader for workers only that makes no code from strings (the page's

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (.clang-tidy) over every source file in src/: the portable
+# Runs clang-tidy (.clang-tidy) over the source files in src/: the portable
 # and POSIX files with the dev build's compile commands, the Windows files
 # with the 64-bit mingw-w64 build's, read by clang as a mingw-w64 target with
-# the cross compiler's C++ headers. Any finding fails the run.
+# the cross compiler's C++ headers. The web page's two files (*_web.cc) are
+# left out: only emscripten's compiler, with its own system root, reads them.
+# Any finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +24,7 @@ done < <(x86_64-w64-mingw32-g++ -xc++ -E -v - </dev/null 2>&1 |
 windows_args+=(--extra-arg=-isystem/usr/x86_64-w64-mingw32/include)
 
 status=0
-git ls-files 'src/*.cc' | grep -v '_win32\.cc$' |
+git ls-files 'src/*.cc' | grep -v -E '_(win32|web)\.cc$' |
   xargs -P "$(nproc)" -n 4 clang-tidy -p build/dev --quiet || status=1
 git ls-files 'src/*_win32.cc' |
   xargs -P "$(nproc)" -n 2 clang-tidy -p build/windows-x86_64 --quiet "${windows_args[@]}" || status=1

@@ -1,5 +1,5 @@
 // The script's side of the converter's streams and preview
-// (src/platform/js_stream_web.cc, src/platform/main_web.cc), linked into the
+// (src/platform/js_stream_web.cc, src/main_web.cc), linked into the
 // loader. The worker puts readInput, writeOutput and previewRecord on the
 // module; these copy the bytes between them and the WebAssembly memory.
 mergeInto(LibraryManager.library, {
