@@ -22,14 +22,13 @@ class Host {
 
   // Starts the output; null when it can't be created or may not be
   // written. The sink stays valid until the host goes; its close() closes
-  // the file. Until commit_output() an existing output keeps its bytes
-  // (unless it is a device, or the directory takes no new file, where the
-  // output is written in place).
+  // the file. Until commit_output() an existing output keeps its bytes.
   virtual ByteSink* create_output(const char* path) = 0;
-  // Puts the closed output in place under its name; false when that fails.
+  // Puts the closed output in place under its name; false when that fails
+  // (which may have cut an output written in place, see output_file.h).
   virtual bool commit_output() = 0;
-  // Drops the output after a failure: whatever was written goes, and an
-  // output that was not written in place keeps its previous bytes.
+  // Drops the output after a failure: whatever was written goes, with the
+  // names the run made and no other.
   virtual void discard_output() = 0;
 
   virtual void print(std::string_view message) = 0;

@@ -2,7 +2,9 @@
 #define CHTCONV_SYSTEM_HOST_H_
 
 #include "host.h"
+#include "output_file.h"
 #include "platform/file.h"
+#include "platform/output_steps.h"
 
 // The host of the real program: files of the file system, messages on
 // standard output.
@@ -18,7 +20,8 @@ class SystemHost : public Host {
 
  private:
   InputFile input_;
-  OutputFile output_;
+  SystemOutputSteps output_steps_;
+  OutputFile output_{output_steps_};
 };
 
 #endif  // CHTCONV_SYSTEM_HOST_H_

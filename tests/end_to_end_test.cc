@@ -170,6 +170,36 @@ TEST_F(EndToEndTest, ADeviceOrAFifoIsWrittenInPlace) {
   EXPECT_EQ(listing(), (Names{"fifo.dat", "fifo.pat", "game.dat", "game.pat"}));
 }
 
+// An output written in place is converted first into a scratch file in
+// $TMPDIR, which leaves nothing there; where none can be made, that output
+// is refused, and an output that is replaced never needs one.
+TEST_F(EndToEndTest, WritingInPlaceGoesThroughAScratchFileInTheTemporaryDirectory) {
+  if (target().windows) GTEST_SKIP() << "POSIX devices";
+  write_file(path("game.pat"), kGame);
+  fs::create_directory(path("tmp"));
+  fs::create_symlink("/dev/null", path("game.dat"));
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    auto environment = kind.environment;
+    environment.push_back({"TMPDIR", path("tmp").string()});
+    Outcome r = run({"game.pat"}, {.environment = environment});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(listing("tmp"), Names{});
+
+    environment.back().second = path("missing").string();
+    r = run({"game.pat"}, {.environment = environment});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, message("Error creating cheat file\n"));
+    EXPECT_EQ(fs::read_symlink(path("game.dat")), "/dev/null");
+    write_file(path("new.pat"), kGame);
+    EXPECT_EQ(run({"new.pat"}, {.environment = environment}).status, 0);
+    EXPECT_EQ(read_file(path("new.dat")), kGameDat);
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat", "new.dat", "new.pat", "tmp"}));
+    fs::remove(path("new.dat"));
+  }
+}
+
 TEST_F(EndToEndTest, AnInputWithoutEntriesGivesAnEmptyFile) {
   write_file(path("empty.pat"), "");
   write_file(path("skips.pat"), "NOTA-CODE\t- a\r\n\r\n");
@@ -291,16 +321,52 @@ std::string many_records_converted(int count) {
   return text;
 }
 
-TEST_F(EndToEndTest, AFailedWriteToAFullDeviceIsReportedAndLeavesNoFile) {
-  if (target().windows) {
-    GTEST_SKIP() << "wine writes through a link to /dev/full but cannot delete the link";
-  }
+// The write fails only when the whole conversion is copied to the device:
+// the failure is reported, and the link, which the program did not make,
+// stays.
+TEST_F(EndToEndTest, AFailedWriteToAFullDeviceIsReportedAndLeavesTheLink) {
+  if (target().windows) GTEST_SKIP() << "wine takes a link to /dev/full for a file on disk";
   write_file(path("game.pat"), many_records(100000));
   fs::create_symlink("/dev/full", path("game.dat"));
   Outcome r = run({"game.pat"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error writing cheat file\n"));
-  EXPECT_FALSE(exists("game.dat"));
+  EXPECT_TRUE(fs::is_symlink(path("game.dat")));
+  EXPECT_EQ(fs::read_symlink(path("game.dat")), "/dev/full");
+  EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+}
+
+// A device or a FIFO is written only once the conversion is whole: after a
+// failed read it has received nothing, and its name, which the program did
+// not make, stays.
+TEST_F(EndToEndTest, AFailedReadLeavesADeviceOrAFifoAsItWas) {
+  if (target().windows) GTEST_SKIP() << "POSIX devices";
+  for (const TemporaryKind& kind : temporary_kinds()) {
+    SCOPED_TRACE(kind.name);
+    fs::create_symlink("/dev/null", path("mem.dat"));
+    Outcome r = run({"/proc/self/mem"}, {.environment = kind.environment});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
+    EXPECT_EQ(fs::read_symlink(path("mem.dat")), "/dev/null");
+    EXPECT_EQ(listing(), (Names{"mem.dat"}));
+    fs::remove(path("mem.dat"));
+
+    fs::path fifo = path("mem.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received = "not read";
+    std::thread reader([&] { received = read_file(fifo); });
+    r = run({"/proc/self/mem"}, {.environment = kind.environment});
+    // Should the program not have opened the FIFO, this lets the reader end.
+    int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) close(unblock);
+    reader.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
+    EXPECT_EQ(received, "");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(listing(), (Names{"mem.dat"}));
+    fs::remove(fifo);
+  }
 }
 
 // A failed run leaves no new file and a previous output as it was.
@@ -557,7 +623,7 @@ TEST_F(EndToEndTest, AReadOnlyOutputIsRefused) {
 // Where the output may be written but not renamed over (a directory that
 // takes no new files; a sticky directory such as /tmp, where the file is
 // someone else's), it is written in place, as a program that does not
-// replace its output would.
+// replace its output would, but only once the conversion is whole.
 TEST_F(EndToEndTest, AWritableOutputThatMayNotBeRenamedOverIsWrittenInPlace) {
   if (target().windows) GTEST_SKIP() << "wine runs only as the owner of its prefix";
   const fs::perms kReadOnlyDirectory = fs::perms::owner_all | fs::perms::group_read |
@@ -584,6 +650,30 @@ TEST_F(EndToEndTest, AWritableOutputThatMayNotBeRenamedOverIsWrittenInPlace) {
     ASSERT_EQ(stat(path("game.dat").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
+
+    // The conversion goes over the output only once it is whole: a failed
+    // read or write before then leaves the old content byte for byte.
+    fs::permissions(dir_, fs::perms::owner_all);
+    write_file(path("mem.dat"), "old");
+    write_file(path("big.pat"), many_records(100000));
+    write_file(path("big.dat"), "old");
+    for (const char* name : {"mem.dat", "big.dat"}) {
+      fs::permissions(path(name), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                     fs::perms::others_exec));
+    }
+    fs::permissions(dir_, directory);
+    r = run({"/proc/self/mem"}, {.unprivileged = true});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
+    EXPECT_EQ(read_file(path("mem.dat")), "old");
+    r = run({"big.pat"}, {.file_size_limit = 100000, .unprivileged = true});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, message("Error writing cheat file\n"));
+    const std::string left = read_file(path("big.dat"));
+    EXPECT_TRUE(left == "old") << left.size() << " bytes";
+    EXPECT_EQ(listing(), (Names{"big.dat", "big.pat", "game.dat", "game.pat", "mem.dat"}));
+    fs::permissions(dir_, fs::perms::owner_all);
+    for (const char* name : {"mem.dat", "big.dat", "big.pat"}) fs::remove(path(name));
   }
 }
 
@@ -686,6 +776,17 @@ TEST_F(EndToEndTest, MessagesNameFilesOutsideTheCodePage) {
                           ? "Error creating cheat file: ???.dat is the input file\r\n"
                           : "Error creating cheat file: " + dir + ".dat is the input file\n");
   EXPECT_EQ(read_file(path(dir + ".dat")), kGame);
+}
+
+// "NUL.dat" is the null device on Windows: written in place, through the
+// scratch file, and no file of that name is made.
+TEST_F(EndToEndTest, WindowsWritesADeviceNameInPlace) {
+  if (!target().windows) GTEST_SKIP() << "Windows device names only";
+  write_file(path("NUL.pat"), kGame);
+  Outcome r = run({"NUL.pat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(listing(), (Names{"NUL.pat"}));
 }
 
 TEST_F(EndToEndTest, WindowsConsoleMessagesEndInCrLf) {

@@ -1,0 +1,122 @@
+#include "output_file.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The copy of a scratch file over an output written in place goes in blocks
+// of this size.
+constexpr std::size_t kCopyBlock = 256 * 1024;
+
+}  // namespace
+
+bool OutputFile::create(const char* path) {
+  discard();
+  found_ = {};
+  new_file_ = {};
+  written_ = 0;
+  made_output_ = false;
+  if (!steps_.look(path, found_)) return false;
+  const bool replace = found_.kind == FoundOutput::Kind::kMissing ||
+                       (found_.kind == FoundOutput::Kind::kFile && found_.may_rename_over);
+  if (replace && steps_.create_beside(found_, new_file_)) {
+    if (found_.handle != kNoFile) steps_.close(found_.handle);  // only opened, never written
+    found_.handle = kNoFile;
+    way_ = Way::kReplace;
+    done_ = false;
+    return true;
+  }
+  // In place: also where the directory takes no new file but the output may
+  // be written there.
+  if (found_.kind == FoundOutput::Kind::kMissing) {
+    found_.handle = steps_.create_exclusive(found_.target);
+    if (found_.handle == kNoFile) return false;
+    made_output_ = true;
+  }
+  scratch_ = steps_.create_scratch();
+  if (scratch_ == kNoFile) {
+    steps_.close(found_.handle);
+    found_.handle = kNoFile;
+    if (made_output_) steps_.remove(found_.target);
+    return false;
+  }
+  way_ = Way::kInPlace;
+  done_ = false;
+  return true;
+}
+
+bool OutputFile::write(const char* data, std::size_t size) {
+  const FileHandle handle = way_ == Way::kReplace ? new_file_.handle : scratch_;
+  if (!steps_.write(handle, data, size)) return false;
+  written_ += size;
+  return true;
+}
+
+bool OutputFile::close() {
+  // A file that goes with its handle, and the scratch file, stay open for
+  // commit().
+  if (way_ != Way::kReplace || new_file_.vanishes_on_close || new_file_.handle == kNoFile) {
+    return true;
+  }
+  const bool closed = steps_.close(new_file_.handle);
+  new_file_.handle = kNoFile;
+  return closed;
+}
+
+bool OutputFile::commit() {
+  if (done_) return false;
+  if (way_ == Way::kReplace) {
+    if (!steps_.make_permanent(new_file_, found_.target,
+                               found_.kind == FoundOutput::Kind::kMissing)) {
+      return false;
+    }
+    done_ = true;
+    return true;
+  }
+  const bool copied = copy_scratch_to_output();
+  steps_.close(scratch_);
+  scratch_ = kNoFile;
+  if (!copied) return false;
+  const bool closed = steps_.close(found_.handle);
+  found_.handle = kNoFile;
+  if (!closed) return false;
+  done_ = true;
+  return true;
+}
+
+// The old content goes only now, when the new one is whole. Emptying the
+// file first frees its room for the new content on a disk that is nearly
+// full.
+bool OutputFile::copy_scratch_to_output() {
+  if (found_.kind == FoundOutput::Kind::kFile && !steps_.truncate(found_.handle)) return false;
+  if (written_ == 0) return true;
+  const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(written_, kCopyBlock));
+  const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+  for (std::uint64_t offset = 0; offset < written_;) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(written_ - offset, block));
+    const std::ptrdiff_t count = steps_.read(scratch_, offset, buffer.get(), wanted);
+    if (count <= 0) return false;  // the scratch file holds what was written: an end is a failure
+    if (!steps_.write(found_.handle, buffer.get(), static_cast<std::size_t>(count))) return false;
+    offset += static_cast<std::uint64_t>(count);
+  }
+  return true;
+}
+
+void OutputFile::discard() {
+  if (done_) return;
+  done_ = true;
+  if (way_ == Way::kReplace) {
+    if (new_file_.handle != kNoFile) steps_.close(new_file_.handle);
+    new_file_.handle = kNoFile;
+    if (!new_file_.name.empty()) steps_.remove(new_file_.name);
+    new_file_.name.clear();
+    return;
+  }
+  if (scratch_ != kNoFile) steps_.close(scratch_);
+  scratch_ = kNoFile;
+  if (found_.handle != kNoFile) steps_.close(found_.handle);
+  found_.handle = kNoFile;
+  if (made_output_) steps_.remove(found_.target);
+}

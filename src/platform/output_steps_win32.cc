@@ -1,0 +1,283 @@
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_name.h"
+#include "platform/output_steps.h"
+#include "platform/windows_path.h"
+#include "text/utf8.h"
+
+namespace {
+
+HANDLE handle_of(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+FileHandle to_handle(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
+}
+
+// ReadFile and WriteFile take 32-bit counts.
+constexpr DWORD kMaxTransfer = 1u << 30;
+
+DWORD transfer_size(std::size_t size) {
+  return size > kMaxTransfer ? kMaxTransfer : static_cast<DWORD>(size);
+}
+
+// --- Removing the temporary file when the console ends the process ---
+
+// Held while a temporary name is made, removed or renamed; a console event
+// waits for it, so it never sees a rename half done.
+SRWLOCK temporary_lock = SRWLOCK_INIT;
+// The named temporary that a console event removes, or null; it points
+// into pending_storage, and pending_name is its UTF-8 name.
+const wchar_t* pending_temporary = nullptr;
+std::wstring pending_storage;
+std::string pending_name;
+
+// Ctrl-C, Ctrl-Break and closing the console end the process on another
+// thread. Keeping the lock stops the program from putting its output in
+// place after this.
+BOOL WINAPI remove_temporary_on_console_event(DWORD) {
+  AcquireSRWLockExclusive(&temporary_lock);
+  if (pending_temporary != nullptr) DeleteFileW(pending_temporary);
+  return FALSE;  // the next handler, the system's, ends the process
+}
+
+void install_console_handler() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  SetConsoleCtrlHandler(remove_temporary_on_console_event, TRUE);
+}
+
+class TemporaryLock {
+ public:
+  TemporaryLock() { AcquireSRWLockExclusive(&temporary_lock); }
+  ~TemporaryLock() { ReleaseSRWLockExclusive(&temporary_lock); }
+  TemporaryLock(const TemporaryLock&) = delete;
+  TemporaryLock& operator=(const TemporaryLock&) = delete;
+};
+
+// Makes `name` the one a console event removes (empty: none). Called with
+// the lock held.
+void set_pending_temporary(const std::string& name) {
+  pending_name = name;
+  if (name.empty()) {
+    pending_temporary = nullptr;
+    return;
+  }
+  pending_storage = windows_path(name);
+  pending_temporary = pending_storage.c_str();
+}
+
+// --- The file written beside the output ---
+
+// Where the file name in `path` starts: after the last separator or drive
+// colon (bytes that UTF-8 uses for nothing else).
+std::size_t name_start(const std::string& path) {
+  std::size_t start = path.find_last_of("\\/:");
+  return start == std::string::npos ? 0 : start + 1;
+}
+
+// ".game.dat.chtconv-XXXXXX" beside `target`: it says what it is.
+std::string temporary_name(const std::string& target) {
+  const std::string suffix = temporary_name_suffix(GetTickCount64(), GetCurrentProcessId());
+  // A file name holds 255 UTF-16 units: the base is cut, at a character,
+  // to leave room for the dot and the suffix.
+  std::size_t start = name_start(target);
+  std::string_view base = std::string_view(target).substr(start);
+  std::size_t cut = 0;
+  for (std::size_t units = 0; cut < base.size();) {
+    std::size_t length = character_length(base, cut);
+    units += length == 4 ? 2 : 1;  // a four-byte character takes a surrogate pair
+    if (units > 255 - 1 - suffix.size()) break;
+    cut += length;
+  }
+  return target.substr(0, start) + "." + std::string(base.substr(0, cut)) + suffix;
+}
+
+// Sets or clears the file's deletion when its last handle closes. Set, the
+// system removes the file however the process ends, even when killed.
+bool delete_on_close(HANDLE file, bool delete_it) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = delete_it ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// Renames the open file to `name` in its own directory, over any file of
+// that name.
+bool rename_by_handle(HANDLE file, const std::string& name) {
+  std::wstring wide = to_utf16(name);
+  std::size_t name_bytes = wide.size() * sizeof(WCHAR);
+  std::size_t bytes = sizeof(FILE_RENAME_INFO) + name_bytes;
+  // Words as wide as a pointer keep the handle in it aligned.
+  std::vector<std::uintptr_t> storage((bytes + sizeof(std::uintptr_t) - 1) /
+                                      sizeof(std::uintptr_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  wide.copy(info->FileName, wide.size());
+  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != 0;
+}
+
+}  // namespace
+
+bool SystemOutputSteps::look(const std::string& path, FoundOutput& found) {
+  found.target = path;
+  // Opening an existing output for writing, without emptying it, is the
+  // test that it may be written (the read-only attribute, the file's
+  // permissions): replacing it by a rename must not get round them. The
+  // attribute is also checked itself, as wine lets an administrator open
+  // such a file for writing.
+  std::wstring wide_path = windows_path(path);
+  DWORD attributes = GetFileAttributesW(wide_path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  // Asking for the right to delete it too tells whether a rename may
+  // replace it: not while another program has it open without sharing
+  // that.
+  bool may_replace = true;
+  HANDLE existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    may_replace = false;
+    existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) return false;
+  }
+  if (existing == INVALID_HANDLE_VALUE) {
+    found.kind = FoundOutput::Kind::kMissing;
+    return true;
+  }
+  found.handle = to_handle(existing);
+  // A device such as NUL is written as it is; a file on disk is replaced,
+  // but never a link.
+  if (GetFileType(existing) != FILE_TYPE_DISK) {
+    found.kind = FoundOutput::Kind::kOther;
+    return true;
+  }
+  found.kind = FoundOutput::Kind::kFile;
+  found.may_rename_over = may_replace && attributes != INVALID_FILE_ATTRIBUTES &&
+                          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  return true;
+}
+
+// Under a temporary name, deleted on close where the file system allows.
+// The name is kept even then: the file must have it to be renamed into
+// place.
+bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
+  install_console_handler();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = temporary_name(found.target);
+    TemporaryLock lock;
+    HANDLE created = CreateFileW(windows_path(name).c_str(), GENERIC_WRITE | DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    file.handle = to_handle(created);
+    file.vanishes_on_close = delete_on_close(created, true);
+    if (!file.vanishes_on_close) set_pending_temporary(name);
+    file.name = std::move(name);
+    return true;
+  }
+  return false;
+}
+
+FileHandle SystemOutputSteps::create_exclusive(const std::string& path) {
+  return to_handle(CreateFileW(windows_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// In the temporary directory, deleted by the system when its handle closes,
+// however the process ends.
+FileHandle SystemOutputSteps::create_scratch() {
+  DWORD length = GetTempPathW(0, nullptr);
+  if (length == 0) return kNoFile;
+  std::wstring directory(length, L'\0');
+  length = GetTempPathW(length, directory.data());
+  if (length == 0 || length >= directory.size()) return kNoFile;
+  directory.resize(length);
+  const std::string prefix = to_utf8(directory);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // "chtconv-XXXXXX.tmp"
+    std::string name =
+        prefix + temporary_name_suffix(GetTickCount64(), GetCurrentProcessId()).substr(1) + ".tmp";
+    HANDLE scratch =
+        CreateFileW(windows_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (scratch != INVALID_HANDLE_VALUE) return to_handle(scratch);
+    if (GetLastError() != ERROR_FILE_EXISTS) return kNoFile;
+  }
+  return kNoFile;
+}
+
+bool SystemOutputSteps::make_permanent(NewFile& file, const std::string& target, bool) {
+  TemporaryLock lock;
+  if (file.vanishes_on_close) {
+    HANDLE handle = handle_of(file.handle);
+    // Cleared first: a file renamed while still to be deleted would be
+    // deleted under the output's name.
+    if (!delete_on_close(handle, false)) return false;
+    file.vanishes_on_close = false;
+    set_pending_temporary(file.name);
+    bool renamed = rename_by_handle(handle, target.substr(name_start(target)));
+    // Closing reports nothing about the bytes written, and the file is in
+    // place already.
+    CloseHandle(handle);
+    file.handle = kNoFile;
+    if (!renamed) return false;
+  } else if (!MoveFileExW(windows_path(file.name).c_str(), windows_path(target).c_str(),
+                          MOVEFILE_REPLACE_EXISTING)) {
+    return false;
+  }
+  set_pending_temporary("");
+  file.name.clear();
+  return true;
+}
+
+// A file deleted on close may be gone already.
+void SystemOutputSteps::remove(const std::string& name) {
+  TemporaryLock lock;
+  DeleteFileW(windows_path(name).c_str());
+  if (name == pending_name) set_pending_temporary("");
+}
+
+bool SystemOutputSteps::write(FileHandle handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD count = 0;
+    if (!WriteFile(handle_of(handle), data, transfer_size(size), &count, nullptr) || count == 0) {
+      return false;
+    }
+    data += count;
+    size -= count;
+  }
+  return true;
+}
+
+std::ptrdiff_t SystemOutputSteps::read(FileHandle handle, std::uint64_t offset, char* buffer,
+                                       std::size_t size) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD count = 0;
+  if (!ReadFile(handle_of(handle), buffer, transfer_size(size), &count, &at)) {
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+bool SystemOutputSteps::truncate(FileHandle handle) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(handle_of(handle), start, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(handle_of(handle));
+}
+
+bool SystemOutputSteps::close(FileHandle handle) { return CloseHandle(handle_of(handle)) != 0; }
