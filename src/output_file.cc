@@ -29,17 +29,20 @@ bool OutputFile::create(const char* path) {
   }
   // In place: also where the directory takes no new file but the output may
   // be written there.
-  if (found_.kind == FoundOutput::Kind::kMissing) {
-    found_.handle = steps_.create_exclusive(found_.target);
-    if (found_.handle == kNoFile) return false;
-    made_output_ = true;
-  }
   scratch_ = steps_.create_scratch();
   if (scratch_ == kNoFile) {
-    steps_.close(found_.handle);
+    if (found_.handle != kNoFile) steps_.close(found_.handle);
     found_.handle = kNoFile;
-    if (made_output_) steps_.remove(found_.target);
     return false;
+  }
+  if (found_.kind == FoundOutput::Kind::kMissing) {
+    found_.handle = steps_.create_exclusive(found_.target);
+    if (found_.handle == kNoFile) {
+      steps_.close(scratch_);
+      scratch_ = kNoFile;
+      return false;
+    }
+    made_output_ = true;
   }
   way_ = Way::kInPlace;
   done_ = false;
