@@ -7,7 +7,7 @@ namespace {
 
 // The copy of a scratch file over an output written in place goes in blocks
 // of this size.
-constexpr std::size_t kCopyBlock = 256 * 1024;
+constexpr std::size_t kCopyBlock = std::size_t{256} * 1024;
 
 }  // namespace
 

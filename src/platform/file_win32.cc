@@ -7,6 +7,8 @@
 
 namespace {
 
+// Handles are kept as integers so that no header needs <windows.h>; this is
+// where they turn back. NOLINTNEXTLINE(performance-no-int-to-ptr)
 HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 std::intptr_t to_handle(HANDLE handle) {

@@ -111,7 +111,8 @@ std::string link_target(const std::string& path) {
     if (link[0] == '/') {
       resolved = link;
     } else {
-      resolved = resolved.substr(0, resolved.rfind('/') + 1) + link;
+      resolved.erase(resolved.rfind('/') + 1);  // npos + 1: no directory part
+      resolved += link;
     }
   }
   return resolved;

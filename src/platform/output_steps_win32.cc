@@ -12,6 +12,8 @@
 
 namespace {
 
+// Handles are kept as integers so that no header needs <windows.h>; this is
+// where they turn back. NOLINTNEXTLINE(performance-no-int-to-ptr)
 HANDLE handle_of(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 FileHandle to_handle(HANDLE handle) {
