@@ -95,7 +95,10 @@ bool OutputFile::copy_scratch_to_output() {
   if (found_.kind == FoundOutput::Kind::kFile && !steps_.truncate(found_.handle)) return false;
   if (written_ == 0) return true;
   const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(written_, kCopyBlock));
-  const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+  // Not filled with zeros: every byte is read into before it is written.
+  // (Also where the library lacks make_unique_for_overwrite, as the web
+  // build's does.)
+  const std::unique_ptr<char[]> buffer(new char[block]);
   for (std::uint64_t offset = 0; offset < written_;) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(written_ - offset, block));
