@@ -8,6 +8,7 @@
 #include "cheatlist/cheat_list_writer.h"
 #include "output_name.h"
 #include "pat/pat_reader.h"
+#include "platform/command_line.h"
 #include "text/text_input.h"
 #include "text/text_output.h"
 
@@ -20,6 +21,9 @@ constexpr char kUsage[] =
     "\nPAT cheat to Tavrin cheat converter\n"
     "Usage: chtconv [cheatfile.pat]\n"
     "Note: The converted file will be stored in the same location with the extension .dat\n";
+
+// CHTCONV_VERSION is the project's version, given by the build.
+constexpr char kVersion[] = "chtconv " CHTCONV_VERSION "\n";
 
 // A cheat file is some 1.6 times the size of its list, so an output buffer
 // of twice the input's size takes a small one whole: a small conversion
@@ -52,6 +56,16 @@ int run(int argc, char** argv, Host& host) {
   if (argc < 2) {
     host.print(kUsage);
     return 1;
+  }
+  switch (switch_of(argv[1])) {
+    case Switch::kHelp:
+      host.print(kUsage);
+      return 0;
+    case Switch::kVersion:
+      host.print(kVersion);
+      return 0;
+    case Switch::kNone:
+      break;
   }
   const char* input_path = argv[1];
 

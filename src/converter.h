@@ -24,8 +24,9 @@ struct ConvertBuffers {
 // The same conversion with buffers of the given sizes.
 ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers);
 
-// The whole program: checks the command line, converts the file it names,
-// prints any message and returns the exit status. All files and messages
+// The whole program: checks the command line, answers --help and
+// --version or converts the file it names, prints any message and returns
+// the exit status. All files and messages
 // go through `host`.
 int run(int argc, char** argv, Host& host);
 

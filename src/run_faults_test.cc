@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "converter.h"
 
@@ -209,6 +210,67 @@ TEST_F(RunFaultsTest, RunningOutOfMemoryIsReportedAsAFailedRead) {
   for (int n = 1; n <= reads_; ++n) {
     SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads_);
     expect_failure({.out_of_memory = n}, "Error reading " + kInputPath + ": out of memory\n");
+  }
+}
+
+// The switches answer without touching a file; every other first argument,
+// a file named like a switch included, is the input.
+TEST(RunArgumentsTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
+  const std::string usage =
+      "\nPAT cheat to Tavrin cheat converter\n"
+      "Usage: chtconv [cheatfile.pat]\n"
+      "Note: The converted file will be stored in the same location with the extension .dat\n";
+  const std::string version = "chtconv " CHTCONV_VERSION "\n";
+  const std::string kGame = "FF0100:0005\t- Infinite lives\r\n";
+  const std::string kGameDat = "[0]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string messages;
+    Files files_after;
+  };
+  // The host knows a file by the name it is given: "./--help" is the file
+  // "--help" in another spelling.
+  const Files before = {{"--help", kGame}, {"./--help", kGame}, {"-h", kGame}};
+  auto with = [](Files files, const std::string& name, const std::string& bytes) {
+    files[name] = bytes;
+    return files;
+  };
+  const Case cases[] = {
+      {{}, 1, usage, before},
+      {{"--help"}, 0, usage, before},
+      {{"--version"}, 0, version, before},
+      {{"--help", "game.pat"}, 0, usage, before},
+      {{"--version", "--help"}, 0, version, before},
+      {{"./--help"}, 0, "", with(before, "--help.dat", kGameDat)},
+      {{"-h"}, 0, "", with(before, "-h.dat", kGameDat)},
+      {{"game.pat", "--help"}, 1, "Error opening game.pat\n", before},
+      {{"--HELP"}, 1, "Error opening --HELP\n", before},
+      {{"--help "}, 1, "Error opening --help \n", before},
+      {{"-help"}, 1, "Error opening -help\n", before},
+      {{"--version=1"}, 1, "Error opening --version=1\n", before},
+      {{"-v"}, 1, "Error opening -v\n", before},
+      {{"-?"}, 1, "Error opening -?\n", before},
+#ifdef _WIN32
+      {{"/?"}, 0, usage, before},
+#else
+      {{"/?"}, 1, "Error opening /?\n", before},
+#endif
+  };
+  for (const Case& test : cases) {
+    std::string line;
+    for (const std::string& argument : test.arguments) line += " [" + argument + "]";
+    SCOPED_TRACE("chtconv" + line);
+    FaultyHost host({});
+    host.files = before;
+    std::vector<std::string> strings = {"chtconv"};
+    strings.insert(strings.end(), test.arguments.begin(), test.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& string : strings) argv.push_back(string.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(run(static_cast<int>(strings.size()), argv.data(), host), test.status);
+    EXPECT_EQ(host.messages, test.messages);
+    EXPECT_TRUE(host.files == test.files_after);
   }
 }
 

@@ -54,6 +54,44 @@ TEST_F(EndToEndTest, ConvertsSilentlyIntoTheCurrentDirectory) {
 
 using Names = std::vector<std::string>;
 
+// --help and --version (on Windows also /?) answer with status 0 and touch
+// no file; any other first argument is the input, so a file named like a
+// switch is converted when its path is written another way.
+TEST_F(EndToEndTest, HelpAndVersionAnswerWithoutTouchingAFile) {
+  write_file(path("--help"), kGame);
+  const std::string usage = message(kUsage);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, usage},
+      {{"--version"}, 0, message("chtconv " CHTCONV_VERSION "\n")},
+      {{"--help", "game.pat"}, 0, usage},
+      {{"/?"}, target().windows ? 0 : 1, target().windows ? usage : message("Error opening /?\n")},
+      {{"-h"}, 1, message("Error opening -h\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(listing(), Names{"--help"});
+  }
+
+  std::vector<std::string> spellings = {"./--help"};
+  if (target().windows) spellings.push_back(".\\--help");
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    Outcome r = run({spelling});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(read_file(path("--help.dat")), kGameDat);
+    fs::remove(path("--help.dat"));
+  }
+}
+
 // The ways the program writes a new output beside the old one: by default
 // (on Linux a file without a name, O_TMPFILE) and, as on a file system
 // without O_TMPFILE, under a temporary name.

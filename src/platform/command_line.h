@@ -1,0 +1,16 @@
+#ifndef CHTCONV_PLATFORM_COMMAND_LINE_H_
+#define CHTCONV_PLATFORM_COMMAND_LINE_H_
+
+#include <string_view>
+
+// What a first argument asks for: the usage text, the version, or (any
+// other argument) the conversion of the file it names.
+enum class Switch { kNone, kHelp, kVersion };
+
+// The switch `argument` is on this system: "--help" and "--version"
+// everywhere, and on Windows also "/?", the help switch of its own
+// commands. Only the exact spelling counts, so that a file of such a name
+// is converted when named another way ("./--help").
+Switch switch_of(std::string_view argument);
+
+#endif  // CHTCONV_PLATFORM_COMMAND_LINE_H_

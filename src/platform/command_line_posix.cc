@@ -1,0 +1,7 @@
+#include "platform/command_line.h"
+
+Switch switch_of(std::string_view argument) {
+  if (argument == "--help") return Switch::kHelp;
+  if (argument == "--version") return Switch::kVersion;
+  return Switch::kNone;
+}

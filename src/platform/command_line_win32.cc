@@ -1,0 +1,8 @@
+#include "platform/command_line.h"
+
+// "?" can't be in a Windows file name, so "/?" never names an input.
+Switch switch_of(std::string_view argument) {
+  if (argument == "--help" || argument == "/?") return Switch::kHelp;
+  if (argument == "--version") return Switch::kVersion;
+  return Switch::kNone;
+}
