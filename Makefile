@@ -60,17 +60,20 @@ test-aarch64:
 	cmake --build --preset linux-aarch64
 	ctest --preset linux-aarch64
 
-# chtconv-VERSION-Linux-x86_64.tar.gz, -Linux-aarch64.tar.gz, -win32.zip and
-# -win64.zip in build/packages.
+# chtconv-VERSION-Linux-x86_64.tar.gz, -Linux-aarch64.tar.gz, -win32.zip,
+# -win64.zip, the Debian packages chtconv_VERSION-N_amd64.deb and _arm64.deb,
+# and their SHA256SUMS, in build/packages. Every build of one commit gives
+# the same bytes: the files are dated at the commit.
+package: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct)
 package: windows
+	rm -rf build/packages
 	cmake --preset release
-	cmake --build --preset release
+	cmake --build --preset release --target packages
 	cmake --preset linux-aarch64
-	cmake --build --preset linux-aarch64
-	cpack --preset linux
-	cpack --preset linux-aarch64
-	cpack --preset windows-i686
-	cpack --preset windows-x86_64
+	cmake --build --preset linux-aarch64 --target packages
+	cmake --build --preset windows-i686 --target packages
+	cmake --build --preset windows-x86_64 --target packages
+	cd build/packages && sha256sum * >SHA256SUMS
 
 # Every fuzz target for FUZZ_SECONDS each, under libFuzzer (needs clang).
 fuzz:
