@@ -39,8 +39,8 @@ case $system in
 esac
 
 date_all "$stage"
-tar --create --directory="$stage" --sort=name --format=gnu --owner=0 --group=0 \
-  --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" "$name" | gzip -9n >"$out/$name.tar.gz"
+tar --create --directory="$stage" --sort=name --format=gnu --owner=root:0 --group=root:0 \
+  --mtime="@$SOURCE_DATE_EPOCH" "$name" | gzip -9n >"$out/$name.tar.gz"
 
 # The Debian package: the program, the man page and Debian's copyright and
 # changelog files, under /usr. Its version comes from the changelog, which
