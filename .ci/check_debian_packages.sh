@@ -10,7 +10,9 @@ examples=$(cd "$(dirname "$0")/../examples" && pwd)
 cd "$1"
 fail() { echo "check_debian_packages: $*" >&2; exit 1; }
 amd64=$(echo chtconv_*_amd64.deb) arm64=$(echo chtconv_*_arm64.deb)
-[ -f "$amd64" ] && [ -f "$arm64" ] || fail "no chtconv_*_amd64.deb and chtconv_*_arm64.deb in $1"
+if [ ! -f "$amd64" ] || [ ! -f "$arm64" ]; then
+  fail "no chtconv_*_amd64.deb and chtconv_*_arm64.deb in $1"
+fi
 version=$(dpkg-deb -f "$amd64" Version)
 version=${version%-*}
 work=$(mktemp -d)
