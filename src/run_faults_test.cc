@@ -266,6 +266,7 @@ TEST(RunArgumentsTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
     std::vector<std::string> strings = {"chtconv"};
     strings.insert(strings.end(), test.arguments.begin(), test.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (std::string& string : strings) argv.push_back(string.data());
     argv.push_back(nullptr);
     EXPECT_EQ(run(static_cast<int>(strings.size()), argv.data(), host), test.status);
