@@ -120,9 +120,10 @@ class FakeSteps : public OutputSteps {
     if (fails("read")) return -1;
     const std::string& bytes = open.at(handle)->bytes;
     if (offset >= bytes.size()) return 0;
+    const auto at = static_cast<std::size_t>(offset);  // below bytes.size()
     // Short reads, so that the copy takes several.
-    std::size_t count = std::min({size, bytes.size() - offset, std::size_t{7}});
-    bytes.copy(buffer, count, offset);
+    std::size_t count = std::min({size, bytes.size() - at, std::size_t{7}});
+    bytes.copy(buffer, count, at);
     return static_cast<std::ptrdiff_t>(count);
   }
   bool truncate(FileHandle handle) override {
