@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/little_endian.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -55,7 +57,7 @@ class ByteClass {
       });
     }
 #endif
-    if (std::endian::native == std::endian::little && text.size() >= 8) {
+    if (text.size() >= 8) {
       return find_a_word_at_a_time<8, 8>(
           text, pos, [this](const char* bytes) { return flag_low_bytes(bytes); });
     }

@@ -10,6 +10,14 @@
 // The scan patterns of the PAT reader, kept together so that the checks of
 // our scanner against the C library's sscanf cover every one of them, in
 // the unrolled form the reader runs.
+//
+// The reader scans every line from its masks (ByteMasks), which hold white
+// space and the bytes NUL, CR and LF (nul_cr_lf), and nothing else. So a
+// pattern's sets must end exactly at NUL, CR and LF: "%[^\r\n]" (a set
+// always ends at NUL, where the line ends for the scanner). "%s" ends at
+// white space and NUL, which the masks hold too, and literals are compared
+// byte by byte. A pattern with any other set, such as "%[^\n]", stops the
+// build: scan_fixed() from masks asserts the rule.
 namespace reader_patterns {
 
 inline constexpr char kFirstScanText[] = "%s\t%s";

@@ -98,8 +98,8 @@ class ScanPattern {
     MaskRuns(std::size_t size, ByteMasks::Line masks) {
       const std::uint64_t past = ~std::uint64_t{0} << size;
       not_space_ = ~masks.space | past;
-      token_ends_ = masks.space | masks.name_end | past;
-      set_ends_ = masks.name_end | past;
+      token_ends_ = masks.space | masks.nul_cr_lf | past;
+      set_ends_ = masks.nul_cr_lf | past;
     }
 
     std::size_t skip_space(std::size_t pos) const { return pos + zeros_from(not_space_, pos); }
@@ -171,8 +171,8 @@ class ScanPattern {
     return cursor.filled();
   }
 
-  // The masks know white space, NUL, CR and LF: they can end tokens, and
-  // sets that end at NUL, CR and LF, as "%[^\r\n]" does.
+  // The rule of reader_patterns.h: every set ends exactly at NUL, CR and
+  // LF, the bytes of the nul_cr_lf mask.
   constexpr bool scans_from_masks() const {
     for (std::size_t d = 0; d < count_; ++d) {
       if (directives_[d].kind != Kind::kSet) continue;

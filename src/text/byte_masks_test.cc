@@ -9,7 +9,7 @@
 namespace {
 
 struct GroupMasks {
-  std::uint64_t line_feeds = 0, spaces = 0, name_ends = 0;
+  std::uint64_t lf = 0, space = 0, nul_cr_lf = 0;
   bool operator==(const GroupMasks&) const = default;
 };
 
@@ -19,11 +19,11 @@ GroupMasks classify_byte_by_byte(const char* bytes) {
   for (std::size_t i = 0; i < ByteMasks::kGroup; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     const std::uint64_t bit = std::uint64_t{1} << i;
-    if (c == '\n') masks.line_feeds |= bit;
+    if (c == '\n') masks.lf |= bit;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
-      masks.spaces |= bit;
+      masks.space |= bit;
     }
-    if (c == '\0' || c == '\r' || c == '\n') masks.name_ends |= bit;
+    if (c == '\0' || c == '\r' || c == '\n') masks.nul_cr_lf |= bit;
   }
   return masks;
 }
@@ -42,12 +42,12 @@ TEST(ByteMasksTest, ClassifiesEveryByteInEveryPosition) {
     }
     const GroupMasks expected = classify_byte_by_byte(bytes.data());
     GroupMasks by_words;
-    ByteMasks::classify_group_by_words(bytes.data(), by_words.line_feeds, by_words.spaces,
-                                       by_words.name_ends);
+    ByteMasks::classify_group_by_words(bytes.data(), by_words.lf, by_words.space,
+                                       by_words.nul_cr_lf);
     ASSERT_EQ(by_words, expected) << "round " << round;
 #if defined(__SSE2__)
     GroupMasks sse2;
-    ByteMasks::classify_group_sse2(bytes.data(), sse2.line_feeds, sse2.spaces, sse2.name_ends);
+    ByteMasks::classify_group_sse2(bytes.data(), sse2.lf, sse2.space, sse2.nul_cr_lf);
     ASSERT_EQ(sse2, expected) << "round " << round;
 #endif
   }
