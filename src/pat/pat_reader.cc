@@ -34,7 +34,11 @@ void store(const std::array<std::string_view, N>& taken, int count,
 bool PatReader::process_entry(const Taken& taken, int filled) {
   Entry& e = entry_;
   // The first scan's fields are its first two; a single line takes all
-  // three, and most lines are single lines.
+  // three, and most lines are single lines. They are stored here in one
+  // step, which must leave every field as the general path below leaves it
+  // for such a line: the first scan's two fields into the code list and
+  // the name, then all three into the code, the marker and the name. The
+  // reader's tests show it (SingleLineStoresWhatTheGeneralPathStores).
   if (filled == 3 && taken[0] != kSkipCode && taken[1] != kPairOpener && taken[1] != kGroupOpener) {
     e.codes.set(taken[0]);
     e.code.set(taken[0]);
@@ -71,7 +75,7 @@ void PatReader::complete_pair() {
 void PatReader::complete_group() {
   Entry& e = entry_;
   std::array<std::string_view, 2> code_and_tail;
-  ScannedLine line;
+  TextInput::Line line;
   while (const int filled = scan_next_line<kGroupLine>(code_and_tail, &line)) {
     store(code_and_tail, filled, {&e.code, &e.tail});
     append_code();

@@ -15,12 +15,6 @@
 // tied by "\_" and "/", or a group opened by "|\" and closed by "|/".
 // Blank lines and skip lines ("NOTA-CODE") carry no entry.
 class PatReader {
-  // A line with its masks.
-  struct ScannedLine {
-    std::string_view text;
-    ByteMasks::Line masks;
-  };
-
  public:
   explicit PatReader(TextInput& input) : input_(input) {}
 
@@ -75,18 +69,16 @@ class PatReader {
   // once a line.
   template <const ScanPattern& kPattern>
   [[gnu::always_inline]] int scan_next_line(std::span<std::string_view> fields,
-                                            ScannedLine* line = nullptr) {
-    std::string_view text;
-    ByteMasks::Line masks;
+                                            TextInput::Line* line = nullptr) {
+    TextInput::Line read;
     int filled;
     do {
       // The fields point into the lines read so far; before those move,
       // the fields take copies.
-      if (!input_.read_line(&text, [this] { entry_.keep(); })) return 0;
-      masks = input_.masks_of(text);
-      filled = ScanPattern::scan_fixed<kPattern>(text, masks, fields);
+      if (!input_.read_line(&read, [this] { entry_.keep(); })) return 0;
+      filled = ScanPattern::scan_fixed<kPattern>(read.text, read.masks, fields);
     } while (filled == 0);
-    if (line != nullptr) *line = {text, masks};
+    if (line != nullptr) *line = read;
     return filled;
   }
 

@@ -35,10 +35,10 @@ const char* TextInput::read_to_line_end() {
   return nullptr;
 }
 
-bool TextInput::take_last_line(std::string_view* line) {
+bool TextInput::take_last_line(Line* line) {
   if (begin_ == end_ || failed_) return false;
   // The last line has no line end; a CR at its end is a lone CR.
-  *line = std::string_view(buffer_.get() + begin_, end_ - begin_);
+  *line = {std::string_view(buffer_.get() + begin_, end_ - begin_), masks_.line_at(begin_)};
   begin_ = end_;
   return true;
 }

@@ -16,8 +16,8 @@
 // input. The source is read in large blocks and lines are handed out in
 // place, so memory grows with the longest line, never with the input. Each
 // block is classified once as it arrives (ByteMasks): lines are found from
-// its masks, and scanners may ask for the masks of a line. A line that does
-// not fit in memory throws std::bad_alloc.
+// its masks, and each line is handed out with its own masks, for scanners.
+// A line that does not fit in memory throws std::bad_alloc.
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = 128 * 1024;
@@ -33,13 +33,20 @@ class TextInput {
   // bytes starts with a block just large enough to take them in one read.
   explicit TextInput(ByteSource& source, std::size_t block_size = kBlockSize);
 
-  // Points `line` at the next line, without its line end. The lines read
-  // so far stay in place until the input has to read more, which moves or
-  // frees them: it calls `before_moving_lines` first, so that whoever
-  // still points into them can take copies. False at the end of the input
-  // or once a read has failed; `line` is then left alone.
+  // A line handed out: its bytes, in place, without the line end, and the
+  // masks of its classes of bytes from its first byte.
+  struct Line {
+    std::string_view text;
+    ByteMasks::Line masks;
+  };
+
+  // Points `line` at the next line. The lines read so far stay in place
+  // until the input has to read more, which moves or frees them: it calls
+  // `before_moving_lines` first, so that whoever still points into them
+  // can take copies. False at the end of the input or once a read has
+  // failed; `line` is then left alone.
   template <typename BeforeMovingLines>
-  bool read_line(std::string_view* line, BeforeMovingLines before_moving_lines) {
+  bool read_line(Line* line, BeforeMovingLines before_moving_lines) {
     const char* lf = find_line_end();
     if (lf == nullptr) {
       if (!at_end_) before_moving_lines();
@@ -49,17 +56,13 @@ class TextInput {
     const char* start = buffer_.get() + begin_;
     const char* stop = lf;
     if (stop != start && stop[-1] == '\r') --stop;
-    *line = std::string_view(start, static_cast<std::size_t>(stop - start));
+    *line = {std::string_view(start, static_cast<std::size_t>(stop - start)),
+             masks_.line_at(begin_)};
     begin_ = static_cast<std::size_t>(lf - buffer_.get()) + 1;
     return true;
   }
-  bool read_line(std::string_view* line) {
+  bool read_line(Line* line) {
     return read_line(line, [] {});
-  }
-
-  // The masks of the last line handed out, until the next read_line().
-  ByteMasks::Line masks_of(std::string_view line) const {
-    return masks_.line_at(static_cast<std::size_t>(line.data() - buffer_.get()));
   }
 
   bool failed() const { return failed_; }
@@ -91,7 +94,7 @@ class TextInput {
   // the input ends first.
   const char* read_to_line_end();
   // Hands out the last line, which has no line end.
-  bool take_last_line(std::string_view* line);
+  bool take_last_line(Line* line);
   // Makes room and reads the next block behind the unread bytes.
   void fill();
   // Moves the bytes read to a buffer of `capacity` bytes.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,25 +25,50 @@ class ChunkedSource : public ByteSource {
   bool fail_at_end_;
 };
 
+// The masks a line must come with: its bytes classified one at a time, as
+// far as the masks reach.
+void expect_masks_of_line(const TextInput::Line& line) {
+  const std::size_t bits = std::min(line.text.size(), ByteMasks::kLineBits);
+  const std::uint64_t reach = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  ByteMasks::Line expected{0, 0};
+  for (std::size_t i = 0; i < bits; ++i) {
+    const char c = line.text[i];
+    if (c == ' ' || (c >= '\t' && c <= '\r')) expected.space |= std::uint64_t{1} << i;
+    if (c == '\0' || c == '\r' || c == '\n') expected.nul_cr_lf |= std::uint64_t{1} << i;
+  }
+  EXPECT_EQ(line.masks.space & reach, expected.space) << "line \"" << line.text << '"';
+  EXPECT_EQ(line.masks.nul_cr_lf & reach, expected.nul_cr_lf) << "line \"" << line.text << '"';
+}
+
 std::vector<std::string> lines_of(std::string_view bytes, std::size_t chunk,
                                   std::size_t block_size) {
   ChunkedSource source(bytes, chunk);
   TextInput input(source, block_size);
   std::vector<std::string> lines;
-  std::string_view line;
+  TextInput::Line line;
   while (input.read_line(&line)) {
-    lines.emplace_back(line);
+    lines.emplace_back(line.text);
+    expect_masks_of_line(line);
     // The bytes after a line may be read (AddressSanitizer tells if not).
     volatile char last = 0;
-    for (std::size_t i = 0; i < TextInput::kPadding; ++i) last = line.data()[line.size() + i];
+    for (std::size_t i = 0; i < TextInput::kPadding; ++i) {
+      last = line.text.data()[line.text.size() + i];
+    }
     (void)last;
   }
   EXPECT_FALSE(input.failed());
   return lines;
 }
 
+// Each line comes with its own masks, wherever it starts in a word of them.
 TEST(TextInputTest, ReadsDosText) {
   const std::string long_line(100000, 'x');
+  std::string many_lines;
+  std::vector<std::string> each_of_many;
+  for (std::size_t i = 0; i < 150; ++i) {
+    each_of_many.push_back(std::string(i % 71, 'a') + " \t\v\f\r\0x"[i % 7] + "b c");
+    many_lines += each_of_many.back() + (i % 3 == 0 ? "\r\n" : "\n");
+  }
   struct Case {
     std::string bytes;
     std::vector<std::string> lines;
@@ -62,6 +88,7 @@ TEST(TextInputTest, ReadsDosText) {
       {"a\r\x1a\n", {"a\r"}},
       {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
       {long_line + "\r\n" + long_line, {long_line, long_line}},
+      {many_lines, each_of_many},
   };
   for (const Case& c : cases) {
     // Tiny chunks and blocks put every boundary inside a CR LF pair somewhere.
@@ -87,8 +114,8 @@ TEST(TextInputTest, WarnsBeforeMovingTheLinesItHandedOut) {
     for (std::string_view view : views) kept.emplace_back(view);
     views.clear();
   };
-  std::string_view line;
-  while (input.read_line(&line, keep)) views.push_back(line);
+  TextInput::Line line;
+  while (input.read_line(&line, keep)) views.push_back(line.text);
   keep();
   EXPECT_EQ(kept, (std::vector<std::string>{"one", "two", "three"}));
 }
@@ -128,8 +155,8 @@ TEST(TextInputTest, ReadsAnInputWhoseSizeItMisjudged) {
     MisjudgedSource source(bytes, size);
     TextInput input(source);
     std::vector<std::string> lines;
-    std::string_view line;
-    while (input.read_line(&line)) lines.emplace_back(line);
+    TextInput::Line line;
+    while (input.read_line(&line)) lines.emplace_back(line.text);
     EXPECT_FALSE(input.failed());
     EXPECT_EQ(lines, expected);
   }
@@ -138,9 +165,9 @@ TEST(TextInputTest, ReadsAnInputWhoseSizeItMisjudged) {
 TEST(TextInputTest, ReportsAFailedRead) {
   ChunkedSource source("a\nb", 1, /*fail_at_end=*/true);
   TextInput input(source, 16);
-  std::string_view line;
+  TextInput::Line line;
   ASSERT_TRUE(input.read_line(&line));
-  EXPECT_EQ(line, "a");
+  EXPECT_EQ(line.text, "a");
   // The unfinished last line is not handed out after a failure.
   EXPECT_FALSE(input.read_line(&line));
   EXPECT_TRUE(input.failed());
