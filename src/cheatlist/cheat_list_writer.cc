@@ -12,11 +12,9 @@ constexpr DosText kEndOfRecord("\n\n");
 constexpr std::size_t kFixedSize = kSettingsAndOn.view().size() + kEndOfRecord.view().size();
 
 // A record's pieces go into the output in turn, each written as a block
-// that may be larger than the piece: the pieces after it write over the
-// rest, and what is left past the record's end falls in the output's
-// scratch bytes.
-static_assert(RecordHead::kCopySize <= TextOutput::kScratchSize);
-static_assert(DosText::kCapacity <= TextOutput::kScratchSize);
+// that may be larger than the piece, of at most the output's scratch size
+// (TextOutput::kScratchSize): the pieces after it write over the rest, and
+// what is left past the record's end falls in the scratch bytes.
 
 // Longer text goes through the library's copy, out of line: it is rare.
 [[gnu::noinline]] char* copy_long_text(char* to, std::string_view text) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/text_output.h"
+
 // The lines that open a record of the cheat file, up to its name:
 // "[index]\r\nName=", where the index is 0 for the first record and one
 // more for each record after it. Every record writes it, so it is kept
@@ -15,8 +17,9 @@
 // where formatting the number anew would cost dozens of instructions.
 class RecordHead {
  public:
-  // copy_to() writes this many bytes, at least the longest head.
-  static constexpr std::size_t kCopySize = 32;
+  // copy_to() writes this many bytes, at least the longest head: the
+  // bytes past the head fall in the output's scratch bytes.
+  static constexpr std::size_t kCopySize = TextOutput::kScratchSize;
 
   explicit RecordHead(std::uint64_t index = 0);
 
