@@ -1,18 +1,19 @@
 // Our scanner against the C library's sscanf, on any line and every pattern
 // the reader uses: the same fields, filled or left alone alike, whether it
-// scans the line's bytes or its masks. The masks must be the same from the
-// SSE2 and the word-at-a-time classifiers.
+// scans the line's bytes or its masks. The masks must be the same from
+// every classifier the processor runs.
 
-#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
 #include "support/scan_oracle.h"
 #include "text/byte_masks.h"
+#include "text/group_classifiers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);
@@ -29,12 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-#if defined(__SSE2__)
+  // Every classifier the processor runs against the portable one, on the
+  // line's groups.
   std::string padded = line + std::string(ByteMasks::kGroup, '\t');
-  std::uint64_t words[3], sse2[3];
-  ByteMasks::classify_group_by_words(padded.data(), words[0], words[1], words[2]);
-  ByteMasks::classify_group_sse2(padded.data(), sse2[0], sse2[1], sse2[2]);
-  fuzz_check(std::equal(words, words + 3, sse2), "the classifiers disagree");
-#endif
+  const std::size_t groups = padded.size() / ByteMasks::kGroup;
+  std::vector<std::uint64_t> portable(3 * groups), other(3 * groups);
+  const auto classifiers = group_classifiers::available();
+  classifiers.front().classify(padded.data(), groups, &portable[0], &portable[groups],
+                               &portable[2 * groups]);
+  for (const group_classifiers::Classifier& classifier : classifiers.subspan(1)) {
+    classifier.classify(padded.data(), groups, &other[0], &other[groups], &other[2 * groups]);
+    fuzz_check(other == portable, std::string(classifier.name) + " and by words disagree");
+  }
   return 0;
 }

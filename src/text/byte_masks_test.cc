@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -28,29 +29,43 @@ GroupMasks classify_byte_by_byte(const char* bytes) {
   return masks;
 }
 
-// Every byte value in every position, for the SSE2 path (where built) and
-// the word-at-a-time path of the builds without it.
-TEST(ByteMasksTest, ClassifiesEveryByteInEveryPosition) {
+// Every classifier the processor runs, on every byte value in every
+// position, and on runs of groups as a block is classified.
+TEST(ByteMasksTest, EveryClassifierClassifiesEveryByteInEveryPosition) {
+  constexpr std::size_t kGroups = 5;
   std::mt19937 random(5);
   std::uniform_int_distribution<int> byte(0, 255);
-  std::string bytes(ByteMasks::kGroup, '\0');
+  std::string bytes(kGroups * ByteMasks::kGroup, '\0');
   for (int round = 0; round < 2000; ++round) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       // Each value in each position somewhere in the first rounds.
       const int value = round < 256 ? (round + static_cast<int>(i)) % 256 : byte(random);
       bytes[i] = static_cast<char>(value);
     }
-    const GroupMasks expected = classify_byte_by_byte(bytes.data());
-    GroupMasks by_words;
-    ByteMasks::classify_group_by_words(bytes.data(), by_words.lf, by_words.space,
-                                       by_words.nul_cr_lf);
-    ASSERT_EQ(by_words, expected) << "round " << round;
-#if defined(__SSE2__)
-    GroupMasks sse2;
-    ByteMasks::classify_group_sse2(bytes.data(), sse2.lf, sse2.space, sse2.nul_cr_lf);
-    ASSERT_EQ(sse2, expected) << "round " << round;
-#endif
+    for (const group_classifiers::Classifier& classifier : group_classifiers::available()) {
+      GroupMasks masks[kGroups];
+      std::uint64_t lf[kGroups], space[kGroups], nul_cr_lf[kGroups];
+      classifier.classify(bytes.data(), kGroups, lf, space, nul_cr_lf);
+      for (std::size_t group = 0; group < kGroups; ++group) {
+        masks[group] = {lf[group], space[group], nul_cr_lf[group]};
+        ASSERT_EQ(masks[group], classify_byte_by_byte(bytes.data() + group * ByteMasks::kGroup))
+            << classifier.name << ", round " << round << ", group " << group;
+      }
+    }
   }
+}
+
+// The program runs the last classifier this processor runs. A run under an
+// emulator says, in CHTCONV_TEST_CLASSIFIER, which one its processor model
+// must get, so that a run meant for a path does not test another.
+TEST(ByteMasksTest, RunsTheClassifierTheProcessorCallsFor) {
+  const auto available = group_classifiers::available();
+  ASSERT_FALSE(available.empty());
+  EXPECT_STREQ(available.front().name, "by words");
+  EXPECT_EQ(group_classifiers::chosen(), available.back().classify);
+  const char* expected = std::getenv("CHTCONV_TEST_CLASSIFIER");
+  if (expected == nullptr) GTEST_SKIP() << "CHTCONV_TEST_CLASSIFIER not set";
+  EXPECT_STREQ(available.back().name, expected);
 }
 
 // Line feeds are found from any position, across groups, and never at or
