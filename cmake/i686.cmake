@@ -3,5 +3,5 @@
 # program and the 32-bit Linux build, whose tests run those code paths, both
 # include this file, so the two always make the same choice.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_FLAGS_INIT "-march=i686")
-set(CMAKE_CXX_FLAGS_INIT "-march=i686")
+set(CMAKE_C_FLAGS_INIT "-march=i686 -mtune=generic")
+set(CMAKE_CXX_FLAGS_INIT "-march=i686 -mtune=generic")
