@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/little_endian.h"
+#include "text/low_zero_bits.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,7 +76,7 @@ class ByteClass {
   std::size_t first_flagged_member(std::string_view text, std::size_t base,
                                    std::uint64_t flags) const {
     for (; flags != 0; flags &= flags - 1) {
-      std::size_t at = base + static_cast<std::size_t>(std::countr_zero(flags)) / kBitsPerByte;
+      std::size_t at = base + low_zero_bits(flags) / kBitsPerByte;
       if (contains(text[at])) return at;
     }
     return std::string_view::npos;

@@ -11,6 +11,7 @@
 
 #include "pat/byte_class.h"
 #include "text/byte_masks.h"
+#include "text/low_zero_bits.h"
 
 // White space as the C library's scanf sees it in the "C" locale: blank,
 // TAB, LF, VT, FF and CR. A table, since scans test it on every byte they
@@ -110,7 +111,7 @@ class ScanPattern {
 
    private:
     static std::size_t zeros_from(std::uint64_t stops, std::size_t pos) {
-      return static_cast<std::size_t>(std::countr_zero(stops >> pos));
+      return low_zero_bits(stops >> pos);
     }
 
     std::uint64_t not_space_;

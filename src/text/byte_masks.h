@@ -9,6 +9,7 @@
 
 #include "text/group_classifiers.h"
 #include "text/little_endian.h"
+#include "text/low_zero_bits.h"
 
 // The classes of bytes that finding lines and scanning fields ask about,
 // as bit masks with one bit a byte: bit i of a mask stands for byte i of
@@ -76,7 +77,7 @@ class ByteMasks {
       if (word == last) return end;
       bits = lf_[++word];
     }
-    return word * kGroup + static_cast<std::size_t>(std::countr_zero(bits));
+    return word * kGroup + low_zero_bits(bits);
   }
 
   // The line feeds after `at` in the word of masks that holds it.

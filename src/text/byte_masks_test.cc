@@ -7,6 +7,9 @@
 #include <random>
 #include <string>
 
+#include "text/group_classifiers.h"
+#include "text/low_zero_bits.h"
+
 namespace {
 
 struct GroupMasks {
@@ -66,6 +69,17 @@ TEST(ByteMasksTest, RunsTheClassifierTheProcessorCallsFor) {
   const char* expected = std::getenv("CHTCONV_TEST_CLASSIFIER");
   if (expected == nullptr) GTEST_SKIP() << "CHTCONV_TEST_CLASSIFIER not set";
   EXPECT_STREQ(available.back().name, expected);
+}
+
+// The count of low zero bits, which the 32-bit builds make of two counts
+// of 32 bits, for the lowest set bit in every position under any bits above.
+TEST(ByteMasksTest, CountsLowZeroBitsInEitherHalf) {
+  for (std::size_t bit = 0; bit < 64; ++bit) {
+    for (std::uint64_t above : {std::uint64_t{0}, ~std::uint64_t{0}, std::uint64_t{1} << 63}) {
+      const std::uint64_t word = (above << bit) | (std::uint64_t{1} << bit);
+      ASSERT_EQ(low_zero_bits(word), bit) << std::hex << word;
+    }
+  }
 }
 
 // Line feeds are found from any position, across groups, and never at or

@@ -10,6 +10,7 @@
 
 #include "text/byte_masks.h"
 #include "text/byte_stream.h"
+#include "text/low_zero_bits.h"
 
 // Reads a byte source as DOS text, line by line: a CR LF pair or a lone LF
 // ends a line, a lone CR is an ordinary character, and a 0x1A byte ends the
@@ -74,8 +75,7 @@ class TextInput {
   // arrives in many reads is searched only where it grew.
   const char* find_line_end() {
     if (line_feeds_ahead_ != 0) {
-      const std::size_t lf =
-          ahead_base_ + static_cast<std::size_t>(std::countr_zero(line_feeds_ahead_));
+      const std::size_t lf = ahead_base_ + low_zero_bits(line_feeds_ahead_);
       line_feeds_ahead_ &= line_feeds_ahead_ - 1;
       return buffer_.get() + lf;
     }
