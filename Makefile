@@ -20,13 +20,17 @@ test:
 	ctest --preset asan
 
 # Whole-process timings: an 8 KB input and a batch of 1,000 against /bin/true
-# and unix2dos, a generated 100 MB input against cat and unix2dos (needs
-# hyperfine and dos2unix), then the micro-benchmarks.
+# and unix2dos, a generated 100 MB input against cat and unix2dos and the
+# 32-bit Linux program (needs hyperfine, dos2unix and g++-i686-linux-gnu),
+# then the micro-benchmarks.
 BENCH_BYTES ?= 100000000
 bench:
 	cmake --preset bench
 	cmake --build --preset bench
-	python3 bench/bench.py build/bench/chtconv build/bench/run $(BENCH_BYTES)
+	cmake --preset linux-i686
+	cmake --build --preset linux-i686 --target chtconv
+	CHTCONV_I686=build/linux-i686/chtconv \
+	  python3 bench/bench.py build/bench/chtconv build/bench/run $(BENCH_BYTES)
 	build/bench/chtconv_micro_bench --benchmark_min_time=0.2
 
 # The 32-bit and 64-bit Windows console programs, cross-built with mingw-w64,
@@ -40,20 +44,22 @@ windows:
 	tests/check_windows_program.sh build/windows-x86_64/chtconv.exe x86_64
 
 # The end-to-end tests (built for this machine) run the 64-bit program under
-# wine64. The 32-bit program is only built: it would need 32-bit support in
-# the kernel and in wine.
+# wine64 and the 32-bit program under wine's 32-bit loader; where this
+# machine runs no 32-bit programs, one line says what is missing.
 test-windows: windows
 	cmake --preset dev
 	cmake --build --preset dev
-	tests/with_wine.sh ctest --preset windows
+	tests/with_wine.sh tests/windows_suites.sh
 
-# The whole test suite on a static 32-bit Linux build without SSE2 (the code
-# paths of the 32-bit Windows program) and on a static 64-bit ARM build, each
-# run under qemu's user-mode emulator.
+# The whole test suite on a static 32-bit Linux build (the code paths of the
+# 32-bit Windows program) and on a static 64-bit ARM build, each run under
+# qemu's user-mode emulator; the 32-bit one twice, on a processor with SSE2
+# and on one without it (a Pentium III), for each of its paths.
 test-i686:
 	cmake --preset linux-i686
 	cmake --build --preset linux-i686
 	ctest --preset linux-i686
+	ctest --preset linux-i686-without-sse2
 
 test-aarch64:
 	cmake --preset linux-aarch64

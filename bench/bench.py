@@ -24,6 +24,10 @@ not of the program, that grow with what is written. Note that cat copies
 inside the kernel (copy_file_range), while a converter must bring every
 byte through its own memory.
 
+With CHTCONV_I686 set to the 32-bit Linux program, that program (run
+natively) is timed beside chtconv on the large file, and the ratio of the
+two is printed: the 32-bit Windows program runs the same code.
+
 usage: bench.py CHTCONV WORKDIR [SIZE_IN_BYTES] [ROUNDS]
 (chtconv_do_nothing is taken from CHTCONV's folder)
 """
@@ -66,6 +70,7 @@ def main():
             os.symlink(target, link)
     subprocess.run([chtconv, source], check=True)
     output_blocks = -(-os.path.getsize(output) // (256 * 1024))
+    i686 = i686_program(source, output)
     commands = {
         "chtconv": "%s %s" % (chtconv, source),
         "cat": "cat %s > copy.pat" % source,
@@ -74,6 +79,8 @@ def main():
         "write": "dd if=/dev/zero of=written.dat bs=256K count=%d status=none" % output_blocks,
         "to-null": "%s null.pat" % chtconv,
     }
+    if i686:
+        commands["i686"] = "%s %s" % (i686, source)
     remove_outputs = "rm -f %s copy.pat unix2dos.pat written.dat" % output
     mb = size / 1e6
     print("\ninput: %s, %.0f MB" % (source, mb))
@@ -87,8 +94,31 @@ def main():
         print("chtconv/unix2dos %.2f (%.1fx as fast)"
               % (medians["chtconv"] / medians["unix2dos"], medians["unix2dos"] / medians["chtconv"]))
         print("to-null/cat      %.2f" % (medians["to-null"] / medians["cat"]))
+        if i686:
+            print("i686/chtconv     %.2f (the 32-bit program against the 64-bit one)"
+                  % (medians["i686"] / medians["chtconv"]))
     peak = peak_resident_kib(commands["chtconv"].split())
     print("\nchtconv peak resident memory: %.1f MiB" % (peak / 1024))
+
+
+def i686_program(source, output):
+    """The 32-bit program of CHTCONV_I686 if this machine runs it, after
+    checking that it writes the same bytes as chtconv; else None, said."""
+    program = os.environ.get("CHTCONV_I686")
+    if not program:
+        return None
+    program = os.path.abspath(program)
+    with open(output, "rb") as f:
+        expected = f.read()
+    try:
+        subprocess.run([program, source], check=True)
+    except OSError as e:
+        print("\ni686/chtconv: not measured: this machine does not run %s (%s)" % (program, e.strerror))
+        return None
+    with open(output, "rb") as f:
+        if f.read() != expected:
+            sys.exit("%s wrote other bytes than chtconv" % program)
+    return program
 
 
 def small_files(chtconv, do_nothing, rounds):
