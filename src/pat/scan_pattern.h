@@ -69,7 +69,16 @@ class ScanPattern {
                         std::span<std::string_view> fields) {
     static_assert(kPattern.scans_from_masks(), "a set the masks do not hold");
     if (line.size() > ByteMasks::kLineBits) return scan_fixed<kPattern>(line, fields);
-    return run_fixed<kPattern>(Cursor(line, fields, MaskRuns(line.size(), masks)));
+    // On a 32-bit machine a 64-bit mask is two registers, and each shift
+    // and count of it several instructions: a line short enough for 32
+    // bits, as most are, is scanned with the low halves of its masks.
+    if constexpr (sizeof(std::size_t) < sizeof(std::uint64_t)) {
+      if (line.size() < 32) {
+        return run_fixed<kPattern>(
+            Cursor(line, fields, MaskRuns<std::uint32_t>(line.size(), masks)));
+      }
+    }
+    return run_fixed<kPattern>(Cursor(line, fields, MaskRuns<std::uint64_t>(line.size(), masks)));
   }
 
  private:
@@ -91,16 +100,18 @@ class ScanPattern {
     }
   };
 
-  // Where runs of the line end, from its masks: the bits past its end are
+  // Where runs of the line end, from its masks, in words of Word, which
+  // must have a bit past the line's last byte: the bits past its end are
   // set in each mask of stops, so every count ends at the line's end at
   // the latest.
+  template <typename Word>
   class MaskRuns {
    public:
     MaskRuns(std::size_t size, ByteMasks::Line masks) {
-      const std::uint64_t past = ~std::uint64_t{0} << size;
-      not_space_ = ~masks.space | past;
-      token_ends_ = masks.space | masks.nul_cr_lf | past;
-      set_ends_ = masks.nul_cr_lf | past;
+      const Word past = static_cast<Word>(~Word{0} << size);
+      not_space_ = static_cast<Word>(~masks.space) | past;
+      token_ends_ = static_cast<Word>(masks.space | masks.nul_cr_lf) | past;
+      set_ends_ = static_cast<Word>(masks.nul_cr_lf) | past;
     }
 
     std::size_t skip_space(std::size_t pos) const { return pos + zeros_from(not_space_, pos); }
@@ -110,13 +121,13 @@ class ScanPattern {
     }
 
    private:
-    static std::size_t zeros_from(std::uint64_t stops, std::size_t pos) {
-      return low_zero_bits(stops >> pos);
+    static std::size_t zeros_from(Word stops, std::size_t pos) {
+      return low_zero_bits(static_cast<Word>(stops >> pos));
     }
 
-    std::uint64_t not_space_;
-    std::uint64_t token_ends_;
-    std::uint64_t set_ends_;
+    Word not_space_;
+    Word token_ends_;
+    Word set_ends_;
   };
 
   // Where a scan stands in its line, and the fields it has filled.

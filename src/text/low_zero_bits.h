@@ -20,4 +20,8 @@ inline std::size_t low_zero_bits(std::uint64_t word) {
   }
 }
 
+inline std::size_t low_zero_bits(std::uint32_t word) {
+  return static_cast<std::size_t>(__builtin_ctz(word));
+}
+
 #endif  // CHTCONV_TEXT_LOW_ZERO_BITS_H_
