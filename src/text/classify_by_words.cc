@@ -1,8 +1,9 @@
-// The portable classifier: eight bytes a step in a 64-bit word, with exact
-// tests of every byte at once. The 32-bit programs run it on processors
-// without SSE2.
+// The portable classifier: a machine word of bytes a step, with exact tests
+// of every byte at once. The 32-bit programs run it on processors without
+// SSE2, four bytes a step in their 32-bit registers.
 
 #include <cstring>
+#include <type_traits>
 
 #include "text/group_classifiers.h"
 #include "text/little_endian.h"
@@ -10,45 +11,68 @@
 namespace group_classifiers {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
+// The machine's word: 64-bit arithmetic on a 32-bit machine takes two
+// registers and several instructions a step.
+using Word = std::conditional_t<sizeof(std::size_t) < 8, std::uint32_t, std::uint64_t>;
+constexpr int kBytes = sizeof(Word);
+
+constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;  // 0x01 in every byte
+constexpr Word kHighBits = kOnes * 0x80;
+
+// Moves bit 8i to bit 8(kBytes - 1) + i: a 1 shifted left by 8(kBytes - 1) - 7i
+// for each byte i, whose other products fall outside the top byte.
+constexpr Word kGather = [] {
+  Word gather = 0;
+  for (int i = 0; i < kBytes; ++i) gather |= Word{1} << (8 * (kBytes - 1) - 7 * i);
+  return gather;
+}();
 
 // The high bit of every byte of `word` that equals `value`, and no other.
-std::uint64_t bytes_equal(std::uint64_t word, unsigned char value) {
-  const std::uint64_t x = word ^ (kOnes * value);
+Word bytes_equal(Word word, unsigned char value) {
+  const Word x = word ^ (kOnes * value);
   return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
 }
 
-// The high bits of the eight bytes, as eight bits, byte 0 lowest.
-std::uint64_t gather_high_bits(std::uint64_t flags) {
-  return ((flags >> 7) * 0x0102040810204080) >> 56;
+// The high bits of the word's bytes, one bit each, byte 0 lowest.
+Word gather_high_bits(Word flags) {
+  return static_cast<Word>((flags >> 7) * kGather) >> (8 * (kBytes - 1));
 }
+
+// A word of mask bits holds the bits of eight steps (a bit a byte); a
+// group's masks are kParts such words.
+constexpr int kStepsPerPart = 8;
+constexpr int kParts = static_cast<int>(sizeof(std::uint64_t)) / kBytes;
 
 }  // namespace
 
 void classify_by_words(const char* text, std::size_t groups, std::uint64_t* lf,
                        std::uint64_t* space, std::uint64_t* nul_cr_lf) {
-  for (std::size_t group = 0; group < groups; ++group, text += kGroupSize) {
-    std::uint64_t l = 0, s = 0, e = 0;
-    for (int step = 0; step < 8; ++step) {
-      std::uint64_t word;  // byte 0 lowest
-      std::memcpy(&word, text + 8 * step, sizeof word);
-      const std::uint64_t is_lf = bytes_equal(word, '\n');
-      const std::uint64_t low = word & ~kHighBits;
-      // TAB to CR: at least TAB and not above CR, in bytes below 0x80.
-      const std::uint64_t at_least_tab = low + kOnes * (0x80 - '\t');
-      const std::uint64_t above_cr = low + kOnes * (0x7F - '\r');
-      const std::uint64_t tab_to_cr = at_least_tab & ~above_cr & ~word & kHighBits;
-      const std::uint64_t is_space = tab_to_cr | bytes_equal(word, ' ');
-      const std::uint64_t is_nul_cr_lf = bytes_equal(word, '\0') | bytes_equal(word, '\r') | is_lf;
-      const int shift = 8 * step;
-      l |= gather_high_bits(is_lf) << shift;
-      s |= gather_high_bits(is_space) << shift;
-      e |= gather_high_bits(is_nul_cr_lf) << shift;
+  for (std::size_t group = 0; group < groups; ++group) {
+    for (int part = 0; part < kParts; ++part, text += kStepsPerPart * kBytes) {
+      Word l = 0, s = 0, e = 0;
+      for (int step = 0; step < kStepsPerPart; ++step) {
+        Word word;  // byte 0 lowest
+        std::memcpy(&word, text + kBytes * step, sizeof word);
+        const Word is_lf = bytes_equal(word, '\n');
+        const Word low = word & ~kHighBits;
+        // TAB to CR: at least TAB and not above CR, in bytes below 0x80.
+        const Word at_least_tab = low + kOnes * (0x80 - '\t');
+        const Word above_cr = low + kOnes * (0x7F - '\r');
+        const Word tab_to_cr = at_least_tab & ~above_cr & ~word & kHighBits;
+        const Word is_space = tab_to_cr | bytes_equal(word, ' ');
+        const Word is_nul_cr_lf = bytes_equal(word, '\0') | bytes_equal(word, '\r') | is_lf;
+        const int shift = kBytes * step;
+        l |= static_cast<Word>(gather_high_bits(is_lf) << shift);
+        s |= static_cast<Word>(gather_high_bits(is_space) << shift);
+        e |= static_cast<Word>(gather_high_bits(is_nul_cr_lf) << shift);
+      }
+      // The part's bits go to their place in the words of the masks (the
+      // machine is little-endian).
+      const std::size_t at = static_cast<std::size_t>(part) * sizeof(Word);
+      std::memcpy(reinterpret_cast<unsigned char*>(lf + group) + at, &l, sizeof l);
+      std::memcpy(reinterpret_cast<unsigned char*>(space + group) + at, &s, sizeof s);
+      std::memcpy(reinterpret_cast<unsigned char*>(nul_cr_lf + group) + at, &e, sizeof e);
     }
-    lf[group] = l;
-    space[group] = s;
-    nul_cr_lf[group] = e;
   }
 }
 
