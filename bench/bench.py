@@ -31,6 +31,7 @@ two is printed: the 32-bit Windows program runs the same code.
 usage: bench.py CHTCONV WORKDIR [SIZE_IN_BYTES] [ROUNDS]
 (chtconv_do_nothing is taken from CHTCONV's folder)
 """
+import errno
 import json
 import os
 import re
@@ -52,6 +53,8 @@ def main():
     workdir = sys.argv[2]
     size = int(sys.argv[3]) if len(sys.argv) > 3 else 100_000_000
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    i686 = os.environ.get("CHTCONV_I686")
+    i686 = os.path.abspath(i686) if i686 else None
     os.makedirs(workdir, exist_ok=True)
     os.chdir(workdir)
 
@@ -70,7 +73,7 @@ def main():
             os.symlink(target, link)
     subprocess.run([chtconv, source], check=True)
     output_blocks = -(-os.path.getsize(output) // (256 * 1024))
-    i686 = i686_program(source, output)
+    i686 = i686 and i686_program(i686, source, output)
     commands = {
         "chtconv": "%s %s" % (chtconv, source),
         "cat": "cat %s > copy.pat" % source,
@@ -101,19 +104,18 @@ def main():
     print("\nchtconv peak resident memory: %.1f MiB" % (peak / 1024))
 
 
-def i686_program(source, output):
-    """The 32-bit program of CHTCONV_I686 if this machine runs it, after
-    checking that it writes the same bytes as chtconv; else None, said."""
-    program = os.environ.get("CHTCONV_I686")
-    if not program:
-        return None
-    program = os.path.abspath(program)
+def i686_program(program, source, output):
+    """The 32-bit program if this machine runs it, after checking that it
+    writes the same bytes as chtconv; else None, said."""
     with open(output, "rb") as f:
         expected = f.read()
     try:
         subprocess.run([program, source], check=True)
     except OSError as e:
-        print("\ni686/chtconv: not measured: this machine does not run %s (%s)" % (program, e.strerror))
+        if e.errno != errno.ENOEXEC:
+            raise
+        print("\ni686/chtconv: not measured: this machine does not run 32-bit programs (%s: %s)"
+              % (program, e.strerror))
         return None
     with open(output, "rb") as f:
         if f.read() != expected:
