@@ -14,7 +14,7 @@ namespace {
 // The machine's word: 64-bit arithmetic on a 32-bit machine takes two
 // registers and several instructions a step.
 using Word = std::conditional_t<sizeof(std::size_t) < 8, std::uint32_t, std::uint64_t>;
-constexpr int kBytes = sizeof(Word);
+constexpr std::size_t kBytes = sizeof(Word);
 
 constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;  // 0x01 in every byte
 constexpr Word kHighBits = kOnes * 0x80;
@@ -23,7 +23,7 @@ constexpr Word kHighBits = kOnes * 0x80;
 // for each byte i, whose other products fall outside the top byte.
 constexpr Word kGather = [] {
   Word gather = 0;
-  for (int i = 0; i < kBytes; ++i) gather |= Word{1} << (8 * (kBytes - 1) - 7 * i);
+  for (std::size_t i = 0; i < kBytes; ++i) gather |= Word{1} << (8 * (kBytes - 1) - 7 * i);
   return gather;
 }();
 
@@ -40,17 +40,17 @@ Word gather_high_bits(Word flags) {
 
 // A word of mask bits holds the bits of eight steps (a bit a byte); a
 // group's masks are kParts such words.
-constexpr int kStepsPerPart = 8;
-constexpr int kParts = static_cast<int>(sizeof(std::uint64_t)) / kBytes;
+constexpr std::size_t kStepsPerPart = 8;
+constexpr std::size_t kParts = sizeof(std::uint64_t) / kBytes;
 
 }  // namespace
 
 void classify_by_words(const char* text, std::size_t groups, std::uint64_t* lf,
                        std::uint64_t* space, std::uint64_t* nul_cr_lf) {
   for (std::size_t group = 0; group < groups; ++group) {
-    for (int part = 0; part < kParts; ++part, text += kStepsPerPart * kBytes) {
+    for (std::size_t part = 0; part < kParts; ++part, text += kStepsPerPart * kBytes) {
       Word l = 0, s = 0, e = 0;
-      for (int step = 0; step < kStepsPerPart; ++step) {
+      for (std::size_t step = 0; step < kStepsPerPart; ++step) {
         Word word;  // byte 0 lowest
         std::memcpy(&word, text + kBytes * step, sizeof word);
         const Word is_lf = bytes_equal(word, '\n');
@@ -61,14 +61,14 @@ void classify_by_words(const char* text, std::size_t groups, std::uint64_t* lf,
         const Word tab_to_cr = at_least_tab & ~above_cr & ~word & kHighBits;
         const Word is_space = tab_to_cr | bytes_equal(word, ' ');
         const Word is_nul_cr_lf = bytes_equal(word, '\0') | bytes_equal(word, '\r') | is_lf;
-        const int shift = kBytes * step;
+        const std::size_t shift = kBytes * step;
         l |= static_cast<Word>(gather_high_bits(is_lf) << shift);
         s |= static_cast<Word>(gather_high_bits(is_space) << shift);
         e |= static_cast<Word>(gather_high_bits(is_nul_cr_lf) << shift);
       }
       // The part's bits go to their place in the words of the masks (the
       // machine is little-endian).
-      const std::size_t at = static_cast<std::size_t>(part) * sizeof(Word);
+      const std::size_t at = part * sizeof(Word);
       std::memcpy(reinterpret_cast<unsigned char*>(lf + group) + at, &l, sizeof l);
       std::memcpy(reinterpret_cast<unsigned char*>(space + group) + at, &s, sizeof s);
       std::memcpy(reinterpret_cast<unsigned char*>(nul_cr_lf + group) + at, &e, sizeof e);

@@ -33,7 +33,7 @@ CHTCONV_SSE2_ENTRY void classify_sse2(const char* text, std::size_t groups, std:
   const __m128i tab_to_lowest = _mm_set1_epi8(static_cast<char>(0x80 - '\t'));
   const __m128i above_cr = _mm_set1_epi8(static_cast<char>(0x80 + '\r' - '\t' + 1));
   for (std::size_t group = 0; group < groups; ++group, text += kGroupSize) {
-    for (int step = 0; step < 4; ++step) {
+    for (std::size_t step = 0; step < 4; ++step) {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * step));
       const __m128i is_lf = _mm_cmpeq_epi8(b, line_feed);
       const __m128i tab_to_cr = _mm_cmplt_epi8(_mm_add_epi8(b, tab_to_lowest), above_cr);

@@ -21,7 +21,7 @@
 // A line that does not fit in memory throws std::bad_alloc.
 class TextInput {
  public:
-  static constexpr std::size_t kBlockSize = 128 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{128} * 1024;
   // The smallest block for an input that expects to be small: sizes the
   // system gives for some files (under /proc, say) are not to be trusted.
   static constexpr std::size_t kSmallestBlock = 4096;
