@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package format tidy
+.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package format check-format tidy
 
 FUZZ_SECONDS ?= 60
 
@@ -96,6 +96,10 @@ bench-memory:
 # Formats every C++ file in place with clang-format (.clang-format).
 format:
 	git ls-files '*.cc' '*.h' | xargs clang-format -i
+
+# Fails where a C++ file is not as clang-format would write it.
+check-format:
+	git ls-files '*.cc' '*.h' | xargs clang-format --dry-run -Werror
 
 # clang-tidy (.clang-tidy) over src/, the Windows files too (needs clang-tidy
 # and mingw-w64).
