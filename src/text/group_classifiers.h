@@ -24,7 +24,8 @@ struct Classifier {
   Classify classify;
 };
 
-// Eight bytes a step in a 64-bit word: any processor.
+// A machine word of bytes a step (eight, or four on 32-bit machines): any
+// processor.
 void classify_by_words(const char* text, std::size_t groups, std::uint64_t* lf,
                        std::uint64_t* space, std::uint64_t* nul_cr_lf);
 
