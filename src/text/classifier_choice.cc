@@ -10,19 +10,19 @@
 namespace group_classifiers {
 namespace {
 
+#if defined(__i386__) || defined(__x86_64__)
 // Whether the processor runs SSE2: every x86-64 one does; a 32-bit x86 one
 // says so in CPUID (leaf 1, EDX bit 26). __get_cpuid() first checks that
 // the processor has CPUID at all.
 bool has_sse2() {
 #if defined(__x86_64__)
   return true;
-#elif defined(__i386__)
+#else
   unsigned eax, ebx, ecx, edx;
   return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & bit_SSE2) != 0;
-#else
-  return false;
 #endif
 }
+#endif
 
 struct Choice {
   Classifier all[2];
