@@ -10,19 +10,11 @@
 #include <climits>
 
 #include "platform/file.h"
-
-namespace {
-
-int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
-
-}  // namespace
+#include "platform/handle_posix.h"
 
 bool InputFile::open(const char* path) {
   close();
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_file(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

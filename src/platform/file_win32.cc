@@ -3,26 +3,8 @@
 #include <cstdint>
 
 #include "platform/file.h"
+#include "platform/handle_win32.h"
 #include "platform/windows_path.h"
-
-namespace {
-
-// Handles are kept as integers so that no header needs <windows.h>; this is
-// where they turn back. NOLINTNEXTLINE(performance-no-int-to-ptr)
-HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-std::intptr_t to_handle(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
-}
-
-// ReadFile takes 32-bit counts.
-constexpr DWORD kMaxTransfer = 1u << 30;
-
-DWORD transfer_size(std::size_t size) {
-  return size > kMaxTransfer ? kMaxTransfer : static_cast<DWORD>(size);
-}
-
-}  // namespace
 
 bool InputFile::open(const char* path) {
   close();

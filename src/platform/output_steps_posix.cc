@@ -15,19 +15,10 @@
 #include <string>
 
 #include "platform/file_name.h"
+#include "platform/handle_posix.h"
 #include "platform/output_steps.h"
 
 namespace {
-
-int fd_of(FileHandle handle) { return static_cast<int>(handle); }
-
-int open_file(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // --- Removing the temporary file when a signal ends the process ---
 

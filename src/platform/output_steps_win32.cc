@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "platform/file_name.h"
+#include "platform/handle_win32.h"
 #include "platform/output_steps.h"
 #include "platform/windows_path.h"
 #include "text/utf8.h"
 
 namespace {
-
-// Handles are kept as integers so that no header needs <windows.h>; this is
-// where they turn back. NOLINTNEXTLINE(performance-no-int-to-ptr)
-HANDLE handle_of(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-FileHandle to_handle(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
-}
-
-// ReadFile and WriteFile take 32-bit counts.
-constexpr DWORD kMaxTransfer = 1u << 30;
-
-DWORD transfer_size(std::size_t size) {
-  return size > kMaxTransfer ? kMaxTransfer : static_cast<DWORD>(size);
-}
 
 // --- Removing the temporary file when the console ends the process ---
 
