@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace {
 
 constexpr char kEndOfText = 0x1A;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndian = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndian = "\xFE\xFF";
 
 std::size_t first_capacity(const ByteSource& source, std::size_t block_size) {
   const auto expected = source.expected_size();
@@ -36,7 +40,7 @@ const char* TextInput::read_to_line_end() {
 }
 
 bool TextInput::take_last_line(Line* line) {
-  if (begin_ == end_ || failed_) return false;
+  if (begin_ == end_ || failed()) return false;
   // The last line has no line end; a CR at its end is a lone CR.
   *line = {std::string_view(buffer_.get() + begin_, end_ - begin_), masks_.line_at(begin_)};
   begin_ = end_;
@@ -63,7 +67,7 @@ void TextInput::fill() {
   std::ptrdiff_t count = source_.read(block, capacity_ - end_);
   last_read_filled_ = count == static_cast<std::ptrdiff_t>(capacity_ - end_);
   if (count <= 0) {
-    failed_ = count < 0;
+    if (count < 0) failure_ = Failure::kRead;
     at_end_ = true;
   } else {
     auto* eof = static_cast<char*>(std::memchr(block, kEndOfText, static_cast<std::size_t>(count)));
@@ -73,6 +77,8 @@ void TextInput::fill() {
     }
     end_ += static_cast<std::size_t>(count);
   }
+  if (!start_checked_) [[unlikely]]
+    check_start();
   // The new bytes, and those that moved, are classified once, here.
   line_feeds_ahead_ = 0;
   masks_.classify(buffer_.get(), unclassified_, end_);
@@ -90,4 +96,24 @@ void TextInput::grow(std::size_t capacity) {
   capacity_ = capacity;
   masks_.reserve(capacity_);
   unclassified_ = 0;
+}
+
+void TextInput::check_start() {
+  // No line has been handed out yet: every byte read so far could still be
+  // part of a mark, and none is a line feed.
+  const std::string_view start(buffer_.get(), end_);
+  if (start.starts_with(kUtf16LittleEndian) || start.starts_with(kUtf16BigEndian)) {
+    failure_ = Failure::kUtf16;
+    at_end_ = true;
+    end_ = 0;  // nothing of it is handed out
+    searched_ = 0;
+  } else if (start.starts_with(kByteOrderMark)) {
+    begin_ = kByteOrderMark.size();
+    passed_over_byte_order_mark_ = true;
+  } else if (!at_end_ &&
+             (kByteOrderMark.starts_with(start) || start == kUtf16LittleEndian.substr(0, 1) ||
+              start == kUtf16BigEndian.substr(0, 1))) {
+    return;  // a short read: the next one tells
+  }
+  start_checked_ = true;
 }

@@ -19,6 +19,11 @@
 // block is classified once as it arrives (ByteMasks): lines are found from
 // its masks, and each line is handed out with its own masks, for scanners.
 // A line that does not fit in memory throws std::bad_alloc.
+//
+// The first bytes of the input may be an encoding mark rather than text: a
+// UTF-8 byte-order mark (EF BB BF) is passed over, and an input that starts
+// as UTF-16 text does (FF FE or FE FF) is refused as a failed read, since
+// every line of it would be read wrong.
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = std::size_t{128} * 1024;
@@ -66,7 +71,13 @@ class TextInput {
     return read_line(line, [] {});
   }
 
-  bool failed() const { return failed_; }
+  // Why reading stopped short, where it did.
+  enum class Failure : std::uint8_t { kNone, kRead, kUtf16 };
+
+  bool failed() const { return failure_ != Failure::kNone; }
+  Failure failure() const { return failure_; }
+  // True once a UTF-8 byte-order mark at the start was passed over.
+  bool passed_over_byte_order_mark() const { return passed_over_byte_order_mark_; }
 
  private:
   // The LF that ends the next line, if the bytes read hold it. Lines are
@@ -99,6 +110,9 @@ class TextInput {
   void fill();
   // Moves the bytes read to a buffer of `capacity` bytes.
   void grow(std::size_t capacity);
+  // Looks at the first bytes for an encoding mark, once there are enough of
+  // them to tell.
+  void check_start();
 
   ByteSource& source_;
   // capacity_ bytes, then kPadding; never filled with zeros first, as most
@@ -117,7 +131,11 @@ class TextInput {
   std::size_t ahead_base_ = 0;
   std::size_t unclassified_ = 0;  // the first group not yet classified whole
   bool at_end_ = false;
-  bool failed_ = false;
+  Failure failure_ = Failure::kNone;
+  // Until the first bytes are told apart from an encoding mark, no line is
+  // handed out; the first fill mostly tells at once.
+  bool start_checked_ = false;
+  bool passed_over_byte_order_mark_ = false;
 };
 
 #endif  // CHTCONV_TEXT_TEXT_INPUT_H_

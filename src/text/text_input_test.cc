@@ -162,6 +162,76 @@ TEST(TextInputTest, ReadsAnInputWhoseSizeItMisjudged) {
   }
 }
 
+// A UTF-8 byte-order mark at the very start is passed over, however the
+// reads and blocks cut it; anywhere else, or cut short, its bytes are text.
+TEST(TextInputTest, PassesOverAByteOrderMarkAtTheStart) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    bool passed_over;
+  } cases[] = {
+      {"\xEF\xBB\xBF", {}, true},
+      {"\xEF\xBB\xBF\r\n", {""}, true},
+      {"\xEF\xBB\xBF"
+       "A1\t- One\nB2",
+       {"A1\t- One", "B2"},
+       true},
+      {"\xEF\xBB\xBF\x1a"
+       "A1\n",
+       {},
+       true},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF\n", {"\xEF\xBB\xBF"}, true},  // only the first
+      {"\xEF\xBB", {"\xEF\xBB"}, false},
+      {"\xEF\xBB\n", {"\xEF\xBB"}, false},
+      {"\xEF\x1a\xBB\xBF", {"\xEF"}, false},
+      {"\xEF\xBBX\n", {"\xEF\xBBX"}, false},
+      {"\n\xEF\xBB\xBF\n", {"", "\xEF\xBB\xBF"}, false},
+      {"\xFF\n\xFE", {"\xFF", "\xFE"}, false},
+      {"\xFE", {"\xFE"}, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+      for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "input \"" << c.bytes << "\", chunk " << chunk << " block " << block);
+        ChunkedSource source(c.bytes, chunk);
+        TextInput input(source, block);
+        std::vector<std::string> lines;
+        TextInput::Line line;
+        while (input.read_line(&line)) {
+          lines.emplace_back(line.text);
+          expect_masks_of_line(line);
+        }
+        EXPECT_FALSE(input.failed());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(input.passed_over_byte_order_mark(), c.passed_over);
+      }
+    }
+  }
+}
+
+// UTF-16 text, in either byte order, is refused before any line is handed
+// out: every line of it would be read wrong.
+TEST(TextInputTest, RefusesUtf16Text) {
+  using std::string_literals::operator""s;
+  for (const std::string& bytes : {"\xFF\xFE"s,
+                                   "\xFF\xFE"
+                                   "A\0\n\0"s,
+                                   "\xFE\xFF\0A\0\n"s}) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
+      for (std::size_t block : {std::size_t{1}, std::size_t{4096}}) {
+        SCOPED_TRACE(testing::Message() << "chunk " << chunk << " block " << block);
+        ChunkedSource source(bytes, chunk);
+        TextInput input(source, block);
+        TextInput::Line line;
+        EXPECT_FALSE(input.read_line(&line));
+        EXPECT_EQ(input.failure(), TextInput::Failure::kUtf16);
+        EXPECT_FALSE(input.read_line(&line));
+      }
+    }
+  }
+}
+
 TEST(TextInputTest, ReportsAFailedRead) {
   ChunkedSource source("a\nb", 1, /*fail_at_end=*/true);
   TextInput input(source, 16);
@@ -170,7 +240,7 @@ TEST(TextInputTest, ReportsAFailedRead) {
   EXPECT_EQ(line.text, "a");
   // The unfinished last line is not handed out after a failure.
   EXPECT_FALSE(input.read_line(&line));
-  EXPECT_TRUE(input.failed());
+  EXPECT_EQ(input.failure(), TextInput::Failure::kRead);
   EXPECT_FALSE(input.read_line(&line));
 }
 
