@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "pat/reader_patterns.h"
 #include "pat/scan_pattern.h"
@@ -11,12 +12,42 @@
 #include "text/byte_masks.h"
 #include "text/text_input.h"
 
+// What a conversion tells about how it reads a list: nothing. Every call
+// is empty and inlined away, so the conversion compiles as if there were
+// none. A checker (pat/list_check.h) has the same calls and notes each
+// thing the reader does that the author may not have meant.
+struct UnobservedReading {
+  // Each line read, blank ones too, in order.
+  void line_read(const TextInput::Line& /*line*/) {}
+  // The line just read starts a cheat, and holds only a code.
+  void code_only_cheat() {}
+  // The entry that started is a pair or a group.
+  void pair_opens() {}
+  void group_opens() {}
+  // The line just read is a pair's second line, scanned for "/".
+  void pair_second_line() {}
+  // The line just read is a group line whose rest after the code, where
+  // `filled` is 2, is `tail`.
+  void group_line(std::string_view /*tail*/, int /*filled*/) {}
+  // A code was appended to the entry's code list.
+  void code_appended() {}
+  // The input ended where a pair's second line or a group's closer was due.
+  void pair_cut_short() {}
+  void group_cut_short() {}
+  // The entry is complete, with this name.
+  void entry_done(std::string_view /*name*/) {}
+};
+
 // Turns the lines of a PAT cheat list into entries: a single line, a pair
 // tied by "\_" and "/", or a group opened by "|\" and closed by "|/".
-// Blank lines and skip lines ("NOTA-CODE") carry no entry.
-class PatReader {
+// Blank lines and skip lines ("NOTA-CODE") carry no entry. The reader
+// tells `Observer` how it reads each line (see UnobservedReading); the
+// conversion's reader, PatReader, tells no one.
+template <typename Observer>
+class BasicPatReader {
  public:
-  explicit PatReader(TextInput& input) : input_(input) {}
+  explicit BasicPatReader(TextInput& input, Observer observer = {})
+      : input_(input), observer_(std::move(observer)) {}
 
   // Moves to the next entry, reading the further lines of a pair or group
   // and passing over the lines that carry none. False at the end of the
@@ -27,10 +58,15 @@ class PatReader {
     // scan with the longer one serves both: its first two fields are what
     // the shorter one takes, and a single line needs no second pass.
     while (const int filled = scan_next_line<reader_patterns::kSingleLine>(first_line_)) {
-      if (process_entry(first_line_, filled)) return true;
+      if (process_entry(first_line_, filled)) {
+        observer_.entry_done(name());
+        return true;
+      }
     }
     return false;
   }
+
+  Observer& observer() { return observer_; }
 
   // The current entry. Valid until the next call of next().
   std::string_view name() const { return entry_.name.view(); }
@@ -76,6 +112,7 @@ class PatReader {
       // The fields point into the lines read so far; before those move,
       // the fields take copies.
       if (!input_.read_line(&read, [this] { entry_.keep(); })) return 0;
+      observer_.line_read(read);
       filled = ScanPattern::scan_fixed<kPattern>(read.text, read.masks, fields);
     } while (filled == 0);
     if (line != nullptr) *line = read;
@@ -91,13 +128,18 @@ class PatReader {
   // them stays small enough to inline what it runs for each.
   [[gnu::noinline]] void complete_pair();
   [[gnu::noinline]] void complete_group();
-  void append_code();
+  [[gnu::noinline]] void append_code();
 
   TextInput& input_;
+  [[no_unique_address]] Observer observer_;
   Entry entry_;
   // What the scan of an entry's first line takes: kept here rather than
   // made anew, and emptied, for every line.
   Taken first_line_;
 };
+
+// The reader of the conversion. Its steps out of line are in
+// pat_reader_steps.h, made for it in pat_reader.cc.
+using PatReader = BasicPatReader<UnobservedReading>;
 
 #endif  // CHTCONV_PAT_PAT_READER_H_

@@ -4,19 +4,6 @@
 #include <cstring>
 #include <new>
 
-void TextField::append(std::initializer_list<std::string_view> texts) {
-  keep();
-  std::size_t size = value_.size();
-  for (std::string_view text : texts) size += text.size();
-  reserve(size);
-  char* end = storage_.get() + value_.size();
-  for (std::string_view text : texts) {
-    if (!text.empty()) std::memcpy(end, text.data(), text.size());
-    end += text.size();
-  }
-  value_ = std::string_view(storage_.get(), size);
-}
-
 void TextField::copy_into_storage() {
   reserve(value_.size());
   if (!value_.empty()) std::memcpy(storage_.get(), value_.data(), value_.size());

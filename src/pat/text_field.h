@@ -2,6 +2,7 @@
 #define CHTCONV_PAT_TEXT_FIELD_H_
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -21,8 +22,20 @@ class TextField {
     if (borrowed()) copy_into_storage();
   }
 
-  // Appends the texts, in order, with one check for room.
-  void append(std::initializer_list<std::string_view> texts);
+  // Appends the texts, in order, with one check for room. Inline, so that
+  // each caller gets the copy of its own texts.
+  void append(std::initializer_list<std::string_view> texts) {
+    keep();
+    std::size_t size = value_.size();
+    for (std::string_view text : texts) size += text.size();
+    reserve(size);
+    char* end = storage_.get() + value_.size();
+    for (std::string_view text : texts) {
+      if (!text.empty()) std::memcpy(end, text.data(), text.size());
+      end += text.size();
+    }
+    value_ = std::string_view(storage_.get(), size);
+  }
 
   std::string_view view() const { return value_; }
   bool operator==(std::string_view text) const { return value_ == text; }

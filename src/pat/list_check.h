@@ -1,0 +1,28 @@
+#ifndef CHTCONV_PAT_LIST_CHECK_H_
+#define CHTCONV_PAT_LIST_CHECK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "pat/finding.h"
+#include "text/byte_stream.h"
+#include "text/text_input.h"
+
+// What checking a list came to.
+struct ListCheck {
+  std::uint64_t cheats = 0;    // the cheats its cheat file would hold
+  std::uint64_t findings = 0;  // the findings reported
+  // Why reading stopped short, where it did: the check is then incomplete.
+  TextInput::Failure failure = TextInput::Failure::kNone;
+};
+
+// Reads the PAT list in `input` exactly as a conversion does, writing
+// nothing, and reports each finding (finding.h) to `report` as it is
+// found: in the order of the lines, except that a group the end of the list
+// closed is found, and reported, only at the end. A line that does not fit
+// in memory throws std::bad_alloc, as in a conversion.
+ListCheck check_list(ByteSource& input, const std::function<void(const Finding&)>& report,
+                     std::size_t block_size = TextInput::kBlockSize);
+
+#endif  // CHTCONV_PAT_LIST_CHECK_H_
