@@ -1,5 +1,8 @@
 // The whole conversion in memory: any bytes in, a well-formed cheat file
-// out, the same whatever the sizes of the reads and the buffers.
+// out (or, for UTF-16 text, a refusal and nothing), the same whatever the
+// sizes of the reads and the buffers. The check of the same list reads it
+// alike: as many cheats as the file has records, each finding on a line of
+// the list.
 
 #include <algorithm>
 #include <cstdint>
@@ -7,33 +10,50 @@
 
 #include "converter.h"
 #include "fuzz_check.h"
+#include "pat/list_check.h"
 #include "support/cheat_file_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
+  const bool utf16 = input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF");
+  const ConvertResult expected = utf16 ? ConvertResult::kUtf16Input : ConvertResult::kDone;
 
   // Buffers of a few KiB instead of the program's hundreds: allocating those
   // for every input slows the fuzzer more than tenfold, and the code paths
   // are the same.
   MemorySource source(input);
   MemorySink output;
-  fuzz_check(convert(source, output, {.input_block = 4096, .output = 4096}) == ConvertResult::kDone,
+  fuzz_check(convert(source, output, {.input_block = 4096, .output = 4096}) == expected,
              "conversion failed");
   CheatFileShape shape = check_cheat_file(output.bytes());
   fuzz_check(shape.fault.empty(), shape.fault);
   // A record takes at least one line.
-  fuzz_check(
-      shape.records <= static_cast<std::int64_t>(std::count(input.begin(), input.end(), '\n')) + 1,
-      "more records than lines");
+  const auto lines = static_cast<std::int64_t>(std::count(input.begin(), input.end(), '\n')) + 1;
+  fuzz_check(shape.records <= lines, "more records than lines");
+
+  for (std::size_t block : {std::size_t{4096}, std::size_t{1}}) {
+    MemorySource check_source(input, block);
+    const ListCheck check = check_list(
+        check_source,
+        [&](const Finding& finding) {
+          fuzz_check(finding.line >= 1 && static_cast<std::int64_t>(finding.line) <= lines,
+                     "a finding outside the list");
+          fuzz_check(finding.text.size() <= kShownTextSize, "a finding's line shown too long");
+          fuzz_check(!describe(finding).empty(), "a finding without words");
+        },
+        block);
+    fuzz_check((check.failure == TextInput::Failure::kUtf16) == utf16, "check failed");
+    fuzz_check(static_cast<std::int64_t>(check.cheats) == shape.records,
+               "the check counts other cheats than the conversion writes");
+  }
 
   // Short reads and tiny buffers: lines straddle blocks, the input buffer
   // grows, and text longer than the output buffer is written past it.
   for (std::size_t step : {std::size_t{1}, std::size_t{7}}) {
     MemorySource trickle(input, step);
     MemorySink small;
-    fuzz_check(
-        convert(trickle, small, {.input_block = step, .output = 2 * step}) == ConvertResult::kDone,
-        "conversion with small buffers failed");
+    fuzz_check(convert(trickle, small, {.input_block = step, .output = 2 * step}) == expected,
+               "conversion with small buffers failed");
     fuzz_check(small.bytes() == output.bytes(), "output depends on the sizes of reads and buffers");
   }
   return 0;

@@ -7,6 +7,8 @@
 
 #include "cheatlist/cheat_list_writer.h"
 #include "output_name.h"
+#include "pat/finding.h"
+#include "pat/list_check.h"
 #include "pat/pat_reader.h"
 #include "platform/command_line.h"
 #include "text/text_input.h"
@@ -14,13 +16,19 @@
 
 namespace {
 
-// The wording is the program's own and stays as it is, although the cheat
+// The wording is the program's own and stays as it is (the line of
+// --check is added), although the cheat
 // file goes to the current directory, not to the input's location as the
 // note says.
 constexpr char kUsage[] =
     "\nPAT cheat to Tavrin cheat converter\n"
     "Usage: chtconv [cheatfile.pat]\n"
+    "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes nothing)\n"
     "Note: The converted file will be stored in the same location with the extension .dat\n";
+
+// The reasons a failed read may give after "Error reading FILE".
+constexpr char kOutOfMemory[] = ": out of memory";
+constexpr char kUtf16Text[] = ": UTF-16 text, save it as ANSI or UTF-8";
 
 // CHTCONV_VERSION is the project's version, given by the build.
 constexpr char kVersion[] = "chtconv " CHTCONV_VERSION "\n";
@@ -34,6 +42,47 @@ std::size_t output_buffer_size(const ByteSource& input, std::size_t largest) {
   return std::min(largest, 2 * static_cast<std::size_t>(*expected) + 4096);
 }
 
+void print_read_error(Host& host, const char* input_path, const char* reason) {
+  host.print(std::string("Error reading ") + input_path + reason + "\n");
+}
+
+std::string counted(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// --check: reads the list as a conversion does, writes nothing, and prints
+// each finding as FILE:LINE: what happened, as compilers do, then a summary.
+// Status 0 when nothing was found. Kept out of line, so that the
+// conversion, which the program's main() takes in, is compiled as it would
+// be without it.
+[[gnu::noinline]] int check_file(const char* input_path, Host& host) {
+  ByteSource* input = host.open_input(input_path);
+  if (input == nullptr) {
+    host.print(std::string("Error opening ") + input_path + "\n");
+    return 1;
+  }
+  ListCheck result;
+  try {
+    result = check_list(*input, [&](const Finding& finding) {
+      host.print(std::string(input_path) + ":" + std::to_string(finding.line) + ": " +
+                 describe(finding) + "\n");
+    });
+  } catch (const std::bad_alloc&) {
+    host.close_input();
+    print_read_error(host, input_path, kOutOfMemory);
+    return 1;
+  }
+  host.close_input();
+  if (result.failure != TextInput::Failure::kNone) {
+    print_read_error(host, input_path,
+                     result.failure == TextInput::Failure::kUtf16 ? kUtf16Text : "");
+    return 1;
+  }
+  host.print(std::string(input_path) + ": " + counted(result.cheats, "cheat", "cheats") + ", " +
+             counted(result.findings, "finding", "findings") + "\n");
+  return result.findings == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers) {
@@ -42,7 +91,10 @@ ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffer
   PatReader reader(text_in);
   CheatListWriter writer(text_out);
   while (!text_out.failed() && reader.next()) writer.write_record(reader.name(), reader.codes());
-  if (text_in.failed()) return ConvertResult::kReadFailed;
+  if (text_in.failed()) {
+    return text_in.failure() == TextInput::Failure::kUtf16 ? ConvertResult::kUtf16Input
+                                                           : ConvertResult::kReadFailed;
+  }
   if (!text_out.flush()) return ConvertResult::kWriteFailed;
   return ConvertResult::kDone;
 }
@@ -64,6 +116,12 @@ int run(int argc, char** argv, Host& host) {
     case Switch::kVersion:
       host.print(kVersion);
       return 0;
+    case Switch::kCheck:
+      if (argc < 3) {
+        host.print(kUsage);
+        return 1;
+      }
+      return check_file(argv[2], host);
     case Switch::kNone:
       break;
   }
@@ -106,9 +164,11 @@ int run(int argc, char** argv, Host& host) {
   if (result == ConvertResult::kDone && output->close() && host.commit_output()) return 0;
 
   host.discard_output();
-  if (result == ConvertResult::kReadFailed) {
-    const char* reason = out_of_memory ? ": out of memory" : "";
-    host.print(std::string("Error reading ") + input_path + reason + "\n");
+  if (result == ConvertResult::kReadFailed || result == ConvertResult::kUtf16Input) {
+    print_read_error(host, input_path,
+                     out_of_memory                          ? kOutOfMemory
+                     : result == ConvertResult::kUtf16Input ? kUtf16Text
+                                                            : "");
   } else {
     host.print("Error writing cheat file\n");
   }

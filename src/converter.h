@@ -6,7 +6,8 @@
 #include "host.h"
 #include "text/byte_stream.h"
 
-enum class ConvertResult { kDone, kReadFailed, kWriteFailed };
+// kUtf16Input: the input is UTF-16 text, which is refused as a failed read.
+enum class ConvertResult { kDone, kReadFailed, kUtf16Input, kWriteFailed };
 
 // Converts the PAT cheat list in `input` into a Tavrin cheat file in
 // `output`, in one pass, with the buffer sizes of the program. The output
@@ -25,8 +26,8 @@ struct ConvertBuffers {
 ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers);
 
 // The whole program: checks the command line, answers --help and
-// --version or converts the file it names, prints any message and returns
-// the exit status. All files and messages
+// --version, checks the file --check names or converts the file it names,
+// prints any message and returns the exit status. All files and messages
 // go through `host`.
 int run(int argc, char** argv, Host& host);
 

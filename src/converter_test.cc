@@ -61,6 +61,28 @@ TEST(ConvertTest, ReportsFailures) {
     FailingSink output;
     EXPECT_EQ(convert(input, output), ConvertResult::kWriteFailed);
   }
+  {
+    MemorySource input(
+        "\xFF\xFE"
+        "A\0");
+    MemorySink output;
+    EXPECT_EQ(convert(input, output), ConvertResult::kUtf16Input);
+    EXPECT_EQ(output.bytes(), "");
+  }
+}
+
+// A byte-order mark is no part of the first line: with or without it, a
+// list converts alike.
+TEST(ConvertTest, AByteOrderMarkChangesNothing) {
+  const std::string list = "NOTA-CODE\tHeader line\r\nFF0100:0005\t- Infinite lives\r\n";
+  MemorySource plain(list);
+  MemorySink expected;
+  ASSERT_EQ(convert(plain, expected), ConvertResult::kDone);
+  const std::string with_mark = "\xEF\xBB\xBF" + list;
+  MemorySource marked(with_mark);
+  MemorySink output;
+  EXPECT_EQ(convert(marked, output), ConvertResult::kDone);
+  EXPECT_EQ(output.bytes(), expected.bytes());
 }
 
 }  // namespace

@@ -125,6 +125,16 @@ Outcome convert_with(const Files& files, Faults faults) {
   return outcome;
 }
 
+// A run of --check on `files`, which hold the input.
+Outcome check_with(const Files& files, Faults faults) {
+  Outcome outcome{0, FaultyHost(faults)};
+  outcome.host.files = files;
+  std::string arg0 = "chtconv", arg1 = "--check", arg2 = kInputPath;
+  char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
+  outcome.status = run(3, argv, outcome.host);
+  return outcome;
+}
+
 class RunFaultsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -213,12 +223,36 @@ TEST_F(RunFaultsTest, RunningOutOfMemoryIsReportedAsAFailedRead) {
   }
 }
 
+// --check reads as a conversion does: a failed read, or memory running out,
+// is reported as there, instead of the summary, and no file is touched.
+TEST_F(RunFaultsTest, ACheckReportsAFailedReadAndWritesNothing) {
+  const Files files = {{kInputPath, *input_}};
+  Outcome clean = check_with(files, {});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.host.messages, kInputPath + ": 6001 cheats, 0 findings\n");
+  EXPECT_TRUE(clean.host.files == files);
+  for (int n = 1; n <= reads_; ++n) {
+    SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads_);
+    for (const auto& [faults, message] :
+         {std::pair{Faults{.read = n}, "Error reading " + kInputPath + "\n"},
+          std::pair{Faults{.out_of_memory = n},
+                    "Error reading " + kInputPath + ": out of memory\n"}}) {
+      Outcome outcome = check_with(files, faults);
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.host.messages, message);
+      EXPECT_TRUE(outcome.host.files == files);
+    }
+  }
+}
+
 // The switches answer without touching a file; every other first argument,
 // a file named like a switch included, is the input.
 TEST(RunArgumentsTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
   const std::string usage =
       "\nPAT cheat to Tavrin cheat converter\n"
       "Usage: chtconv [cheatfile.pat]\n"
+      "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes "
+      "nothing)\n"
       "Note: The converted file will be stored in the same location with the extension .dat\n";
   const std::string version = "chtconv " CHTCONV_VERSION "\n";
   const std::string kGame = "FF0100:0005\t- Infinite lives\r\n";
@@ -231,7 +265,12 @@ TEST(RunArgumentsTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
   };
   // The host knows a file by the name it is given: "./--help" is the file
   // "--help" in another spelling.
-  const Files before = {{"--help", kGame}, {"./--help", kGame}, {"-h", kGame}};
+  const std::string kOnlyCode = "FF0100:0005\r\n";
+  const Files before = {{"--help", kGame},
+                        {"./--help", kGame},
+                        {"-h", kGame},
+                        {"./--check", kGame},
+                        {"only.pat", kOnlyCode}};
   auto with = [](Files files, const std::string& name, const std::string& bytes) {
     files[name] = bytes;
     return files;
@@ -243,6 +282,16 @@ TEST(RunArgumentsTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
       {{"--help", "game.pat"}, 0, usage, before},
       {{"--version", "--help"}, 0, version, before},
       {{"./--help"}, 0, "", with(before, "--help.dat", kGameDat)},
+      {{"./--check"}, 0, "", with(before, "--check.dat", kGameDat)},
+      {{"--check"}, 1, usage, before},
+      {{"--check", "--help", "only.pat"}, 0, "--help: 1 cheat, 0 findings\n", before},
+      {{"--check", "only.pat"},
+       1,
+       "only.pat:1: cheat has no name of its own: the line holds only a code, and the cheat "
+       "takes the name before it\nonly.pat: 1 cheat, 1 finding\n",
+       before},
+      {{"--check", "game.pat"}, 1, "Error opening game.pat\n", before},
+      {{"--CHECK", "only.pat"}, 1, "Error opening --CHECK\n", before},
       {{"-h"}, 0, "", with(before, "-h.dat", kGameDat)},
       {{"game.pat", "--help"}, 1, "Error opening game.pat\n", before},
       {{"--HELP"}, 1, "Error opening --HELP\n", before},

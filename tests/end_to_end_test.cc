@@ -26,6 +26,7 @@ namespace {
 const char kUsage[] =
     "\nPAT cheat to Tavrin cheat converter\n"
     "Usage: chtconv [cheatfile.pat]\n"
+    "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes nothing)\n"
     "Note: The converted file will be stored in the same location with the extension .dat\n";
 
 using EndToEndTest = ProgramTest;
@@ -89,6 +90,85 @@ TEST_F(EndToEndTest, HelpAndVersionAnswerWithoutTouchingAFile) {
     EXPECT_EQ(r.output, "");
     EXPECT_EQ(read_file(path("--help.dat")), kGameDat);
     fs::remove(path("--help.dat"));
+  }
+}
+
+// --check reads the list and writes nothing: one line a finding, as
+// FILE:LINE: what happened, then a summary; status 1 when it found any.
+// "--check" is a switch only as the exact first argument.
+TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
+  fs::create_directory(path("cheats"));
+  write_file(path("cheats/game.pat"),
+             "\xEF\xBB\xBFNOTA-CODE\tHeader line\r\n"
+             "AB01\t|\\ x Weapons\r\nAB02\t| |- x Laser\r\n"
+             "FF0100:0005\t- Infinite lives\r\nFF0102:0009\t- Max health\r\n");
+  write_file(path("clean.pat"), kGame);
+  write_file(path("--check"), kGame);
+  const std::string usage = message(kUsage);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"--check", "cheats/game.pat"},
+       1,
+       message("cheats/game.pat:1: byte-order mark (EF BB BF) passed over: the list starts "
+               "after it\n"
+               "cheats/game.pat:2: group opened here is closed by the end of the list, not by a "
+               "\"|/\" line: it took the codes of 3 more lines\n"
+               "cheats/game.pat: 1 cheat, 2 findings\n")},
+      {{"--check", "clean.pat", "ignored"}, 0, message("clean.pat: 2 cheats, 0 findings\n")},
+      {{"--check"}, 1, usage},
+      {{"--check", "missing.pat"}, 1, message("Error opening missing.pat\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(listing(), (Names{"--check", "cheats", "clean.pat"}));
+  }
+  Outcome r = run({"./--check"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(path("--check.dat")), kGameDat);
+}
+
+// A UTF-8 byte-order mark is passed over; UTF-16 text is refused, and the
+// cheat file of an earlier run keeps its bytes.
+TEST_F(EndToEndTest, PassesOverAByteOrderMarkAndRefusesUtf16) {
+  write_file(path("marked.pat"), "\xEF\xBB\xBF" + std::string(kGame));
+  Outcome r = run({"marked.pat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(path("marked.dat")), kGameDat);
+
+  const std::string utf16_le(
+      "\xFF\xFE"
+      "F\0F\0\t\0-\0 \0x\0\r\0\n\0",
+      18);
+  const std::string utf16_be("\xFE\xFF\0F\0F\0\t\0-\0 \0x\0\r\0\n", 18);
+  for (const std::string& bytes : {utf16_le, utf16_be}) {
+    write_file(path("wide.pat"), bytes);
+    for (bool previous : {false, true}) {
+      if (previous) write_file(path("wide.dat"), "previous");
+      for (const char* check : {"", "--check"}) {
+        std::vector<std::string> args = {"wide.pat"};
+        if (*check != '\0') args.insert(args.begin(), check);
+        r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output,
+                  message("Error reading wide.pat: UTF-16 text, save it as ANSI or UTF-8\n"));
+        if (previous) {
+          EXPECT_EQ(read_file(path("wide.dat")), "previous");
+        } else {
+          EXPECT_FALSE(exists("wide.dat"));
+        }
+        EXPECT_EQ(listing_without(".wide.dat.chtconv-").size(), previous ? 4u : 3u);
+      }
+    }
+    fs::remove(path("wide.dat"));
   }
 }
 

@@ -3,12 +3,13 @@
 
 #include <string_view>
 
-// What a first argument asks for: the usage text, the version, or (any
-// other argument) the conversion of the file it names.
-enum class Switch { kNone, kHelp, kVersion };
+// What a first argument asks for: the usage text, the version, the check
+// of the file the next argument names, or (any other argument) the
+// conversion of the file it names.
+enum class Switch { kNone, kHelp, kVersion, kCheck };
 
-// The switch `argument` is on this system: "--help" and "--version"
-// everywhere, and on Windows also "/?", the help switch of its own
+// The switch `argument` is on this system: "--help", "--version" and
+// "--check" everywhere, and on Windows also "/?", the help switch of its own
 // commands. Only the exact spelling counts, so that a file of such a name
 // is converted when named another way ("./--help").
 Switch switch_of(std::string_view argument);

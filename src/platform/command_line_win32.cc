@@ -4,5 +4,6 @@
 Switch switch_of(std::string_view argument) {
   if (argument == "--help" || argument == "/?") return Switch::kHelp;
   if (argument == "--version") return Switch::kVersion;
+  if (argument == "--check") return Switch::kCheck;
   return Switch::kNone;
 }
