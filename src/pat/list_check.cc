@@ -5,6 +5,8 @@
 
 #include "pat/pat_reader.h"
 #include "pat/pat_reader_steps.h"
+#include "pat/reader_patterns.h"
+#include "pat/scan_pattern.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ class ReadingChecker {
   void group_cut_short() {
     report_at_opener({.kind = FindingKind::kGroupClosedByEnd, .number = codes_appended_});
   }
+  // Each entry the reader completes, as the conversion would write it.
   void entry_done(std::string_view name) {
     ++cheats_;
     if (is_tree_mark(name)) {
@@ -133,18 +136,30 @@ class ReadingChecker {
   std::uint64_t findings_ = 0;
 };
 
+// The reader's patterns, in copies of the checker's own: its reader then
+// shares no scanning code with the conversion's, so the conversion is
+// compiled as it would be without it (see CMakeLists.txt).
+struct CheckingPatterns {
+  static constexpr ScanPattern kSingleLine{reader_patterns::kSingleLineText};
+  static constexpr ScanPattern kPairCloser{reader_patterns::kPairCloserText};
+  static constexpr ScanPattern kGroupLine{reader_patterns::kGroupLineText};
+  static constexpr ScanPattern kBranchLine{reader_patterns::kBranchLineText};
+  static constexpr ScanPattern kMemberLine{reader_patterns::kMemberLineText};
+};
+
+using CheckingReader = BasicPatReader<ReadingChecker, CheckingPatterns>;
+
 }  // namespace
 
 // The checking reader, made here for its observer.
-template class BasicPatReader<ReadingChecker>;
+template class BasicPatReader<ReadingChecker, CheckingPatterns>;
 
 ListCheck check_list(ByteSource& input, const std::function<void(const Finding&)>& report,
                      std::size_t block_size) {
   TextInput text_in(input, block_size);
-  BasicPatReader<ReadingChecker> reader(text_in, ReadingChecker(text_in, report));
-  while (reader.next()) {
-  }
+  CheckingReader reader(text_in, ReadingChecker(text_in, report));
   ReadingChecker& checker = reader.observer();
+  while (reader.next()) checker.entry_done(reader.name());
   checker.finish();
   return {.cheats = checker.cheats(), .findings = checker.findings(), .failure = text_in.failure()};
 }

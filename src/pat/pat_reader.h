@@ -34,16 +34,15 @@ struct UnobservedReading {
   // The input ended where a pair's second line or a group's closer was due.
   void pair_cut_short() {}
   void group_cut_short() {}
-  // The entry is complete, with this name.
-  void entry_done(std::string_view /*name*/) {}
 };
 
 // Turns the lines of a PAT cheat list into entries: a single line, a pair
 // tied by "\_" and "/", or a group opened by "|\" and closed by "|/".
 // Blank lines and skip lines ("NOTA-CODE") carry no entry. The reader
 // tells `Observer` how it reads each line (see UnobservedReading); the
-// conversion's reader, PatReader, tells no one.
-template <typename Observer>
+// conversion's reader, PatReader, tells no one. It scans lines with the
+// patterns of `Patterns` (see reader_patterns::Patterns).
+template <typename Observer, typename Patterns = reader_patterns::Patterns>
 class BasicPatReader {
  public:
   explicit BasicPatReader(TextInput& input, Observer observer = {})
@@ -57,11 +56,8 @@ class BasicPatReader {
     // name. That pattern is the start of the single-line pattern, so one
     // scan with the longer one serves both: its first two fields are what
     // the shorter one takes, and a single line needs no second pass.
-    while (const int filled = scan_next_line<reader_patterns::kSingleLine>(first_line_)) {
-      if (process_entry(first_line_, filled)) {
-        observer_.entry_done(name());
-        return true;
-      }
+    while (const int filled = scan_next_line<Patterns::kSingleLine>(first_line_)) {
+      if (process_entry(first_line_, filled)) return true;
     }
     return false;
   }
@@ -131,11 +127,12 @@ class BasicPatReader {
   [[gnu::noinline]] void append_code();
 
   TextInput& input_;
-  [[no_unique_address]] Observer observer_;
   Entry entry_;
   // What the scan of an entry's first line takes: kept here rather than
   // made anew, and emptied, for every line.
   Taken first_line_;
+  // Last, so that an empty one moves no other member.
+  [[no_unique_address]] Observer observer_;
 };
 
 // The reader of the conversion. Its steps out of line are in

@@ -36,8 +36,8 @@ void store(const std::array<std::string_view, N>& taken, int count,
 
 }  // namespace pat_reader_steps
 
-template <typename Observer>
-bool BasicPatReader<Observer>::process_entry(const Taken& taken, int filled) {
+template <typename Observer, typename Patterns>
+bool BasicPatReader<Observer, Patterns>::process_entry(const Taken& taken, int filled) {
   using namespace pat_marks;
   using pat_reader_steps::store;
   Entry& e = entry_;
@@ -69,13 +69,13 @@ bool BasicPatReader<Observer>::process_entry(const Taken& taken, int filled) {
 
 // The line after "\_" closes the pair with "/" and carries the name. At the
 // end of the input the pair is complete with its opener alone.
-template <typename Observer>
-void BasicPatReader<Observer>::complete_pair() {
+template <typename Observer, typename Patterns>
+void BasicPatReader<Observer, Patterns>::complete_pair() {
   using pat_reader_steps::store;
   observer_.pair_opens();
   Entry& e = entry_;
   Taken taken;
-  const int filled = scan_next_line<reader_patterns::kPairCloser>(taken);
+  const int filled = scan_next_line<Patterns::kPairCloser>(taken);
   if (filled == 0) {
     observer_.pair_cut_short();
     return;
@@ -88,21 +88,21 @@ void BasicPatReader<Observer>::complete_pair() {
 // Every line after "|\" adds its code, up to a line whose rest is exactly
 // "|/" or the end of the input. The name is the last one a member line
 // ("| |-") or a branch line (the line after "| |_") supplies.
-template <typename Observer>
-void BasicPatReader<Observer>::complete_group() {
+template <typename Observer, typename Patterns>
+void BasicPatReader<Observer, Patterns>::complete_group() {
   using namespace pat_marks;
   using pat_reader_steps::store;
   observer_.group_opens();
   Entry& e = entry_;
   std::array<std::string_view, 2> code_and_tail;
   TextInput::Line line;
-  while (const int filled = scan_next_line<reader_patterns::kGroupLine>(code_and_tail, &line)) {
+  while (const int filled = scan_next_line<Patterns::kGroupLine>(code_and_tail, &line)) {
     store(code_and_tail, filled, {&e.code, &e.tail});
     observer_.group_line(e.tail.view(), filled);
     append_code();
     Taken taken;
     if (e.tail == kBranchMark) {
-      const int branch_filled = scan_next_line<reader_patterns::kBranchLine>(taken);
+      const int branch_filled = scan_next_line<Patterns::kBranchLine>(taken);
       if (branch_filled == 0) {
         observer_.group_cut_short();
         return;
@@ -110,8 +110,7 @@ void BasicPatReader<Observer>::complete_group() {
       store(taken, branch_filled, {&e.code, &e.marker, &e.name});
       append_code();
     } else if (e.tail.starts_with(kMemberMark)) {
-      store(taken,
-            ScanPattern::scan_fixed<reader_patterns::kMemberLine>(line.text, line.masks, taken),
+      store(taken, ScanPattern::scan_fixed<Patterns::kMemberLine>(line.text, line.masks, taken),
             {&e.code, &e.marker, &e.name});
     } else if (e.tail == kGroupCloser) {
       return;
@@ -120,8 +119,8 @@ void BasicPatReader<Observer>::complete_group() {
   observer_.group_cut_short();
 }
 
-template <typename Observer>
-void BasicPatReader<Observer>::append_code() {
+template <typename Observer, typename Patterns>
+void BasicPatReader<Observer, Patterns>::append_code() {
   entry_.codes.append({", ", entry_.code.view()});
   observer_.code_appended();
 }

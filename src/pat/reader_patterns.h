@@ -37,6 +37,18 @@ inline constexpr ScanPattern kGroupLine(kGroupLineText);
 inline constexpr ScanPattern kBranchLine(kBranchLineText);
 inline constexpr ScanPattern kMemberLine(kMemberLineText);
 
+// The patterns as one type, which the reader is made with (pat_reader.h):
+// the conversion's reader scans with these; a reader that must share no
+// scanning code with it (the checker's, pat/list_check.cc) has a type of
+// its own copies, with the same texts.
+struct Patterns {
+  static constexpr const ScanPattern& kSingleLine = reader_patterns::kSingleLine;
+  static constexpr const ScanPattern& kPairCloser = reader_patterns::kPairCloser;
+  static constexpr const ScanPattern& kGroupLine = reader_patterns::kGroupLine;
+  static constexpr const ScanPattern& kBranchLine = reader_patterns::kBranchLine;
+  static constexpr const ScanPattern& kMemberLine = reader_patterns::kMemberLine;
+};
+
 using ScanFunction = int (*)(std::string_view line, std::span<std::string_view> fields);
 using MaskScanFunction = int (*)(std::string_view line, ByteMasks::Line masks,
                                  std::span<std::string_view> fields);
