@@ -150,17 +150,21 @@ TEST(ListCheckTest, ReportsEachFindingWithItsLine) {
 // The line a finding carries is cut to a length that shows it, never inside
 // a UTF-8 character.
 TEST(ListCheckTest, ShowsALongLineCut) {
-  const std::string name(kShownTextSize, 'n');
-  const std::string e_acute = "\xC3\xA9";
-  for (const std::string& line :
-       {"A1\t" + name, "A1\t" + std::string(kShownTextSize - 4, 'n') + e_acute + e_acute}) {
-    const std::string input = line + '\0';
+  // "A1", a TAB, then a name: the 100th byte starts a two-byte character
+  // in the second line.
+  const std::string plain = "A1\t" + std::string(kShownTextSize, 'n');
+  std::string cut_character = "A1\t" + std::string(kShownTextSize - 4, 'n');
+  cut_character += "\xC3\xA9\xC3\xA9";
+  const struct {
+    const std::string& line;
+    std::size_t shown;
+  } cases[] = {{plain, kShownTextSize}, {cut_character, kShownTextSize - 1}};
+  for (const auto& c : cases) {
+    const std::string input = c.line + '\0';
     MemorySource source(input);
     std::string shown;
     check_list(source, [&](const Finding& f) { shown = f.text; });
-    EXPECT_LE(shown.size(), kShownTextSize);
-    EXPECT_GE(shown.size(), kShownTextSize - 1);
-    EXPECT_EQ(shown, line.substr(0, shown.size()));
+    EXPECT_EQ(shown, c.line.substr(0, c.shown));
   }
 }
 
