@@ -68,16 +68,20 @@ test-aarch64:
 
 # chtconv-VERSION-Linux-x86_64.tar.gz, -Linux-aarch64.tar.gz, -win32.zip,
 # -win64.zip, the Debian packages chtconv_VERSION-N_amd64.deb and _arm64.deb,
-# and their SHA256SUMS, in build/packages. Every build of one commit gives
+# and their SHA256SUMS, in build/packages. Every one holds the web page that
+# make web builds, the same file in each. Every build of one commit gives
 # the same bytes: the files are dated at the commit.
+PAGE = $(CURDIR)/build/web/chtconv.html
 package: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct)
-package: windows
+package: windows web
 	rm -rf build/packages
-	cmake --preset release
+	cmake --preset release -DCHTCONV_PAGE=$(PAGE)
 	cmake --build --preset release --target packages
-	cmake --preset linux-aarch64
+	cmake --preset linux-aarch64 -DCHTCONV_PAGE=$(PAGE)
 	cmake --build --preset linux-aarch64 --target packages
+	cmake --preset windows-i686 -DCHTCONV_PAGE=$(PAGE)
 	cmake --build --preset windows-i686 --target packages
+	cmake --preset windows-x86_64 -DCHTCONV_PAGE=$(PAGE)
 	cmake --build --preset windows-x86_64 --target packages
 	cd build/packages && sha256sum * >SHA256SUMS
 

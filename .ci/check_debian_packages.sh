@@ -22,6 +22,7 @@ lintian --fail-on error,warning "$amd64" "$arm64"
 
 # Both hold the same files, and depend on nothing.
 expected_files="./usr/bin/chtconv
+./usr/share/chtconv/chtconv.html
 ./usr/share/doc/chtconv/changelog.Debian.gz
 ./usr/share/doc/chtconv/copyright
 ./usr/share/lintian/overrides/chtconv
