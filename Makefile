@@ -34,7 +34,8 @@ bench:
 	build/bench/chtconv_micro_bench --benchmark_min_time=0.2
 
 # The 32-bit and 64-bit Windows console programs, cross-built with mingw-w64,
-# each checked for its machine, console subsystem and system-only imports.
+# each checked for its machine, console subsystem, system-only imports and
+# version resource.
 windows:
 	cmake --preset windows-i686
 	cmake --build --preset windows-i686
