@@ -113,13 +113,16 @@ tidy:
 
 # The converter as a web page in build/web (needs emscripten, nodejs and npm;
 # fflate and playwright-core come from npm, as package-lock.json pins them).
-.PHONY: web test-web
+.PHONY: web test-web bench-web
 
 node_modules/.package-lock.json: package.json package-lock.json
 	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci
 	touch $@
 
+# build/web holds chtconv.html alone: the page in one file, which opens from
+# disk. Files of earlier layouts are removed.
 web: node_modules/.package-lock.json
+	rm -rf build/web
 	cmake --preset web
 	cmake --build --preset web
 
@@ -129,3 +132,10 @@ test-web: web
 	cmake --preset release
 	cmake --build --preset release
 	ctest --preset web
+
+# The page's timings in headless chromium, on chtconv.html opened from disk,
+# beside the Linux program's on the same files.
+bench-web: web
+	cmake --preset release
+	cmake --build --preset release
+	cmake --build --preset web --target bench_web

@@ -1,7 +1,8 @@
 # The web page (make web): the converter's core in WebAssembly, run in a Web
-# Worker, and the page around it, put together in CHTCONV_WEB_DIR. The page
-# loads nothing from elsewhere: the zip library (fflate, from npm) is copied
-# in beside it.
+# Worker, and the page around it, put together into one HTML file,
+# CHTCONV_WEB_DIR/chtconv.html, that loads nothing from anywhere: the
+# converter, the worker, the zip library (fflate, from npm) and the style
+# are inside it.
 
 set(CHTCONV_WEB_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Where make web puts the page")
 set(CHTCONV_WEB_PROGRAM "${PROJECT_SOURCE_DIR}/build/release/chtconv" CACHE FILEPATH
@@ -11,47 +12,69 @@ set(fflate ${PROJECT_SOURCE_DIR}/node_modules/fflate/umd/index.js)
 if(NOT EXISTS ${fflate})
   message(FATAL_ERROR "${fflate} is missing: run npm ci first (make web does)")
 endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # A failed allocation throws std::bad_alloc through the core, as in the
 # program, so that the page reports "out of memory" and the module goes on.
 target_compile_options(chtconv_core PRIVATE -fwasm-exceptions)
 
-add_executable(chtconv_web src/main_web.cc src/platform/js_stream_web.cc)
-target_compile_options(chtconv_web PRIVATE -fwasm-exceptions)
-target_link_libraries(chtconv_web PRIVATE chtconv_core)
-# A loader for workers only that makes no code from strings (the page's
-# Content-Security-Policy allows none), with no file system; the memory
-# grows as a long line or a large group needs, up to 2 GiB.
-target_link_options(chtconv_web PRIVATE
-  -fwasm-exceptions
-  -sENVIRONMENT=worker
-  -sMODULARIZE=1
-  -sEXPORT_NAME=createChtconv
-  -sDYNAMIC_EXECUTION=0
-  -sFILESYSTEM=0
-  -sEXPORTED_RUNTIME_METHODS=ccall
-  -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=4MB
-  -sTOTAL_STACK=1MB
-  -sMAXIMUM_MEMORY=2GB
-  "--js-library=${web_src}/library.js")
-set_target_properties(chtconv_web PROPERTIES
-  OUTPUT_NAME chtconv
-  RUNTIME_OUTPUT_DIRECTORY ${CHTCONV_WEB_DIR}
-  LINK_DEPENDS ${web_src}/library.js)
+# The converter for the page's worker: a loader for workers only that
+# makes no code from strings (the page's Content-Security-Policy allows
+# none) and fetches nothing (the page hands it the WebAssembly's bytes),
+# with no file system; the memory grows as a long line or a large group
+# needs, up to `maximum_memory`.
+function(add_web_converter target maximum_memory)
+  add_executable(${target} src/main_web.cc src/platform/js_stream_web.cc)
+  target_compile_options(${target} PRIVATE -fwasm-exceptions)
+  target_link_libraries(${target} PRIVATE chtconv_core)
+  target_link_options(${target} PRIVATE
+    -fwasm-exceptions
+    -sENVIRONMENT=worker
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createChtconv
+    -sDYNAMIC_EXECUTION=0
+    -sFILESYSTEM=0
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=4MB
+    -sTOTAL_STACK=1MB
+    -sMAXIMUM_MEMORY=${maximum_memory}
+    "--js-library=${web_src}/library.js")
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${target}
+    OUTPUT_NAME chtconv
+    LINK_DEPENDS ${web_src}/library.js)
+endfunction()
 
-set(page_files index.html style.css page.js worker.js)
-set(page_outputs)
-foreach(file IN LISTS page_files)
-  list(APPEND page_outputs ${CHTCONV_WEB_DIR}/${file})
-  add_custom_command(OUTPUT ${CHTCONV_WEB_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${web_src}/${file} ${CHTCONV_WEB_DIR}/${file}
-    DEPENDS ${web_src}/${file})
-endforeach()
-add_custom_command(OUTPUT ${CHTCONV_WEB_DIR}/fflate.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${fflate} ${CHTCONV_WEB_DIR}/fflate.js
-  DEPENDS ${fflate})
-add_custom_target(web_page ALL DEPENDS ${page_outputs} ${CHTCONV_WEB_DIR}/fflate.js)
+# The page in one HTML file, `page`, around the converter `target`: its
+# WebAssembly, its worker, the zip library and the style inside
+# (src/web/make_page.py).
+function(add_web_page page target)
+  set(converter ${PROJECT_BINARY_DIR}/${target}/chtconv)
+  set(parts ${converter}.js ${fflate} ${web_src}/worker.js)
+  get_filename_component(page_dir ${page} DIRECTORY)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}
+    COMMAND ${Python3_EXECUTABLE} ${web_src}/make_page.py ${web_src}/index.html
+            ${web_src}/style.css ${web_src}/page.js ${parts} --wasm ${converter}.wasm -o ${page}
+    DEPENDS ${web_src}/make_page.py ${web_src}/index.html ${web_src}/style.css
+            ${web_src}/page.js ${parts} ${target}
+    VERBATIM)
+endfunction()
+
+# The page players open: chtconv.html, all that make web leaves in
+# CHTCONV_WEB_DIR. The memory may grow to 2 GiB.
+add_web_converter(chtconv_web 2GB)
+add_web_page(${CHTCONV_WEB_DIR}/chtconv.html chtconv_web)
+add_custom_target(web_page ALL DEPENDS ${CHTCONV_WEB_DIR}/chtconv.html)
+
+# For the page test only, never released: the same page whose converter
+# may take no more than 16 MiB, so that a list with a long line runs out of
+# memory for real.
+add_web_converter(chtconv_web_low_memory 16MB)
+set(low_memory_page ${PROJECT_BINARY_DIR}/test-pages/chtconv-low-memory.html)
+add_web_page(${low_memory_page} chtconv_web_low_memory)
+add_custom_target(web_test_pages ALL DEPENDS ${low_memory_page})
 
 # The page in a real browser (make test-web): Debian's chromium, headless,
 # driven by playwright-core, against the Linux program's cheat files.
@@ -61,4 +84,15 @@ add_test(NAME web_page
 set_tests_properties(web_page PROPERTIES
   LABELS browser
   TIMEOUT 1200
-  ENVIRONMENT "CHTCONV_WEB_DIR=${CHTCONV_WEB_DIR};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py;CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test")
+  ENVIRONMENT "CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html;CHTCONV_LOW_MEMORY_PAGE=${low_memory_page};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py;CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test")
+
+# The page's timings (make bench-web): the same driver in its bench mode.
+add_custom_target(bench_web
+  COMMAND ${CMAKE_COMMAND} -E env CHTCONV_WEB_BENCH=1 CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html
+          CHTCONV_LOW_MEMORY_PAGE=${low_memory_page} CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM}
+          CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples
+          CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py
+          CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_bench
+          node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs
+  DEPENDS web_page
+  VERBATIM USES_TERMINAL)

@@ -1,7 +1,7 @@
 // The script's side of the converter's streams and preview
 // (src/platform/js_stream_web.cc, src/main_web.cc), linked into the
 // loader. The worker puts readInput, writeOutput and previewRecord on the
-// module; these copy the bytes between them and the WebAssembly memory.
+// module; these hand the bytes between them and the WebAssembly memory.
 mergeInto(LibraryManager.library, {
   chtconv_js_read: function (buffer, size) {
     var bytes = Module['readInput'](size >>> 0);
@@ -9,9 +9,11 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(bytes, buffer >>> 0);
     return bytes.length;
   },
+  // The bytes are lent, valid until the call returns: the script copies
+  // them where it keeps the cheat file.
   chtconv_js_write: function (data, size) {
     data >>>= 0;
-    return Module['writeOutput'](HEAPU8.slice(data, data + (size >>> 0))) ? 1 : 0;
+    return Module['writeOutput'](HEAPU8.subarray(data, data + (size >>> 0))) ? 1 : 0;
   },
   // A record for the page's preview: the start of its name and codes, at
   // most previewBytes of each, and whether they were cut.

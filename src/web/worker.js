@@ -1,16 +1,47 @@
 // Converts the files the page sends, one at a time, with the converter in
-// WebAssembly (chtconv.js, chtconv.wasm); also makes the zip of several
-// cheat files (fflate.js). Files are read a slice at a time and cheat files
-// handed out a block at a time: neither sits whole in the WebAssembly
-// memory, and the page stays free while a large list converts.
+// WebAssembly (createChtconv, and its bytes in chtconvWasmBase64, put
+// before this script in the page); on request makes the zip of the
+// page's cheat files (fflate). Files are read a slice at a time and cheat
+// files handed out a block at a time: neither sits whole in the
+// WebAssembly memory, and the page stays free while a large list converts.
 'use strict';
-importScripts('chtconv.js', 'fflate.js');
 
-const kSliceBytes = 4 << 20;  // read from a file at a time: fewer, larger reads are faster
+const kSliceBytes = 32 << 20;  // read from a file at a time: fewer, larger reads are faster
 const kPreviewBytes = 200;  // of a name or a code list in the preview
 const reader = new FileReaderSync();
 
+const kChunkBytes = 16 << 20;  // of the cheat file, kept in one piece
+
 let job = null;  // the conversion under way
+
+// Keeps the cheat file as it is written, in chunks of kChunkBytes: each
+// write is copied in, with no allocation of its own.
+class ChunkKeeper {
+  constructor() {
+    this.chunks = [];
+    this.chunk = new Uint8Array(kChunkBytes);
+    this.used = 0;
+  }
+  write(bytes) {
+    let at = 0;
+    while (at < bytes.length) {
+      const n = Math.min(bytes.length - at, this.chunk.length - this.used);
+      this.chunk.set(bytes.subarray(at, at + n), this.used);
+      this.used += n;
+      at += n;
+      if (this.used === this.chunk.length) {
+        this.chunks.push(this.chunk);
+        this.chunk = new Uint8Array(kChunkBytes);
+        this.used = 0;
+      }
+    }
+  }
+  finish() {
+    if (this.used) this.chunks.push(this.chunk.subarray(0, this.used));
+    this.chunk = null;
+    return this.chunks;
+  }
+}
 
 // A slice source over a Blob: serves reads of any size from slices of
 // kSliceBytes, fewer calls into the browser than the converter's blocks.
@@ -20,6 +51,7 @@ class SliceReader {
     this.at = 0;  // where the slice held starts in the blob
     this.slice = new Uint8Array(0);
     this.used = 0;  // bytes of the slice served
+    this.readMs = 0;  // time spent in the browser's reads
   }
   // Up to `size` bytes, an empty array at the end; throws when the browser
   // can't read the file (it was changed or removed since it was chosen).
@@ -28,7 +60,9 @@ class SliceReader {
       this.at += this.slice.length;
       if (this.at >= this.blob.size) return new Uint8Array(0);
       const end = Math.min(this.at + kSliceBytes, this.blob.size);
+      const start = performance.now();
       this.slice = new Uint8Array(reader.readAsArrayBuffer(this.blob.slice(this.at, end)));
+      this.readMs += performance.now() - start;
       this.used = 0;
       if (this.slice.length === 0) return this.slice;
     }
@@ -39,29 +73,22 @@ class SliceReader {
   get done() { return this.at + this.used; }
 }
 
-// Names and codes are bytes in whatever encoding the list has: shown as
-// UTF-8 where they are valid UTF-8, else in Windows' Western code page,
-// where most lists come from.
-const western = new TextDecoder('windows-1252');
-function text({ bytes, cut }) {
-  let decoded;
-  try {
-    // A cut name may end inside a character, which is left out.
-    decoded = new TextDecoder('utf-8', { fatal: true }).decode(bytes, { stream: cut });
-  } catch {
-    decoded = western.decode(bytes);
-  }
-  return cut ? decoded + '\u2026' : decoded;
+function decodeBase64(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }
 
 const ready = createChtconv({
+  wasmBinary: decodeBase64(chtconvWasmBase64),
   previewBytes: kPreviewBytes,
   readInput(size) {
     try {
       const bytes = job.input.read(size);
       if (job.input.done - job.reported >= job.step) {
         job.reported = job.input.done;
-        postMessage({ type: 'progress', id: job.id, done: job.reported, total: job.file.size });
+        postMessage({ type: 'progress', done: job.reported });
       }
       return bytes;
     } catch (error) {
@@ -70,18 +97,21 @@ const ready = createChtconv({
     }
   },
   writeOutput(bytes) {
-    job.output.push(bytes);
+    job.output.write(bytes);
     return true;
   },
+  // The name and codes as bytes: the page decodes them in the encoding the
+  // player chooses.
   previewRecord(name, codes) {
-    job.preview.push({ name: text(name), codes: text(codes) });
+    job.preview.push({ name, codes });
   },
 });
 
-function convert(module, { id, file, preview }) {
+function convert(module, { file, preview }) {
+  const start = performance.now();
   const name = module.ccall('chtconv_output_name', 'string', ['string'], [file.name]);
   job = {
-    id, file, input: new SliceReader(file), output: [], preview: [],
+    file, input: new SliceReader(file), output: new ChunkKeeper(), preview: [],
     reported: 0, step: Math.max(file.size / 100, kSliceBytes),
   };
   try {
@@ -89,15 +119,19 @@ function convert(module, { id, file, preview }) {
     if (status === 1) throw `Error reading ${file.name}`;
     if (status === 3) throw `Error reading ${file.name}: out of memory`;
     if (status !== 0) throw 'Error writing cheat file';
+    const converted = performance.now();
     let blob;
     try {
-      blob = new Blob(job.output, { type: 'application/octet-stream' });
+      blob = new Blob(job.output.finish(), { type: 'application/octet-stream' });
     } catch (error) {
       console.warn(`keeping ${name}:`, error);
       throw 'Error writing cheat file';
     }
+    const end = performance.now();
     postMessage({
-      type: 'converted', id, name, blob, records: module._chtconv_records(), preview: job.preview,
+      type: 'converted', name, blob, records: module._chtconv_records(), preview: job.preview,
+      times: { readMs: job.input.readMs, convertMs: converted - start - job.input.readMs,
+               keepMs: end - converted },
     });
   } finally {
     job = null;
@@ -105,7 +139,7 @@ function convert(module, { id, file, preview }) {
 }
 
 // One zip of the given cheat files, each deflated, read a slice at a time.
-function zip({ id, files }) {
+function zip({ files }) {
   const parts = [];
   const archive = new fflate.Zip((error, chunk) => {
     if (error) throw error;
@@ -123,15 +157,19 @@ function zip({ id, files }) {
     }
   }
   archive.end();
-  postMessage({ type: 'zipped', id, blob: new Blob(parts, { type: 'application/zip' }) });
+  postMessage({ type: 'zipped', blob: new Blob(parts, { type: 'application/zip' }) });
 }
+
+// The page learns at once whether the converter started.
+ready.then(() => postMessage({ type: 'ready' }),
+           (error) => postMessage({ type: 'broken', message: String(error) }));
 
 onmessage = async ({ data }) => {
   let module;
   try {
     module = await ready;
   } catch (error) {
-    postMessage({ type: 'failed', id: data.id, message: `The converter could not be loaded: ${error}` });
+    postMessage({ type: 'failed', message: `The converter could not start: ${error}`, broken: true });
     return;
   }
   try {
@@ -141,10 +179,10 @@ onmessage = async ({ data }) => {
     // A message of ours, or a fault of the browser or the converter, after
     // which the page starts a new worker for the next file.
     if (typeof error === 'string') {
-      postMessage({ type: 'failed', id: data.id, message: error });
+      postMessage({ type: 'failed', message: error });
     } else {
       const message = error instanceof RangeError ? 'Out of memory' : String(error);
-      postMessage({ type: 'failed', id: data.id, message, broken: true });
+      postMessage({ type: 'failed', message, broken: true });
     }
   }
 };

@@ -1,23 +1,31 @@
 // The web page in a real browser: Debian's chromium, headless, driven by
-// playwright-core, the page served on 127.0.0.1 by a small server of this
-// test that sends the page's Content-Security-Policy as a header too, so
-// that the worker is held to it as well. Files are chosen through the file
-// input as a user chooses them; every download is compared byte for byte,
-// name included, with what the Linux program makes of the same file.
-// Prints (asserts nothing about) the page's time for a 100 MB list against
-// the program's.
+// playwright-core. The page is the built chtconv.html, opened from disk
+// (file://) as a player opens it with a double-click. Every request the
+// browser makes but the page's own file and the blob: addresses the page
+// makes for its worker and downloads is counted, and every request to a
+// network is refused: there must be none. Files are chosen through the
+// file input as a user chooses them; every download and every file of a
+// zip is compared byte for byte, name included, with what the Linux program
+// makes of the same file.
 //
-// Environment: CHTCONV_WEB_DIR (the built page), CHTCONV_PROGRAM (the Linux
+// With CHTCONV_WEB_BENCH=1 it runs the page's timings instead (make
+// bench-web): opening to ready, an 8 KB list chosen 20 times, five 100 MB
+// lists one after another, against the Linux program on the same files.
+// Otherwise it prints (asserts nothing about) the page's time for one 100 MB
+// list against the program's.
+//
+// Environment: CHTCONV_PAGE (the built page), CHTCONV_LOW_MEMORY_PAGE (the
+// test build whose converter may take 16 MiB), CHTCONV_PROGRAM (the Linux
 // program), CHTCONV_EXAMPLES, CHTCONV_GENERATE (bench/generate_pat.py),
-// CHTCONV_TEST_DIR (scratch; the screenshot lands here), CHROMIUM
-// (default /usr/bin/chromium), CHTCONV_WEB_LARGE_BYTES (default 100000000).
+// CHTCONV_TEST_DIR (scratch; the screenshot lands here), CHROMIUM (default
+// /usr/bin/chromium), CHTCONV_WEB_LARGE_BYTES (default 100000000).
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const env = (name, fallback) => {
@@ -25,13 +33,15 @@ const env = (name, fallback) => {
   if (value === undefined) throw new Error(`${name} is not set`);
   return value;
 };
-const webDir = env('CHTCONV_WEB_DIR');
+const pagePath = env('CHTCONV_PAGE');
+const lowMemoryPagePath = env('CHTCONV_LOW_MEMORY_PAGE');
 const program = env('CHTCONV_PROGRAM');
 const examples = env('CHTCONV_EXAMPLES');
 const generator = env('CHTCONV_GENERATE');
 const scratch = env('CHTCONV_TEST_DIR');
 const chromiumPath = env('CHROMIUM', '/usr/bin/chromium');
 const largeBytes = Number(env('CHTCONV_WEB_LARGE_BYTES', '100000000'));
+const benchMode = env('CHTCONV_WEB_BENCH', '') === '1';
 
 fs.rmSync(scratch, { recursive: true, force: true });
 fs.mkdirSync(scratch, { recursive: true });
@@ -72,25 +82,25 @@ function programOutput(input) {
 }
 
 // How the page shows a name or a code list: its first 200 bytes, as UTF-8
-// where they are UTF-8 (a character cut at the end left out), else as
-// Windows-1252, with an ellipsis where it was cut.
-function shown(bytes) {
+// where they are UTF-8, else in `legacy`, a character cut at the end left
+// out, with an ellipsis where it was cut.
+function shown(bytes, legacy) {
   const cut = bytes.length > 200;
   const kept = bytes.subarray(0, 200);
   let text;
   try {
     text = new TextDecoder('utf-8', { fatal: true }).decode(kept, { stream: cut });
   } catch {
-    text = new TextDecoder('windows-1252').decode(kept);
+    text = new TextDecoder(legacy).decode(kept, { stream: cut });
   }
   return cut ? text + '\u2026' : text;
 }
 
 // The records of a cheat file, from its "[N]" lines, and the first few
 // records' names and codes as the page shows them.
-function records(file, first) {
+function records(file, first, legacy = 'windows-1252') {
   const lines = fs.readFileSync(file).toString('latin1').split('\r\n');
-  const field = (line, key) => shown(Buffer.from(line.slice(key.length), 'latin1'));
+  const field = (line, key) => shown(Buffer.from(line.slice(key.length), 'latin1'), legacy);
   const heads = [];
   lines.forEach((line, i) => { if (/^\[\d+\]$/.test(line)) heads.push(i); });
   return {
@@ -101,78 +111,79 @@ function records(file, first) {
   };
 }
 
-// The page's files, with the page's Content-Security-Policy as a header.
-const page_csp = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8')
-  .match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)[1];
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
-};
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
-  const file = path.join(webDir, name);
-  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file)) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, {
-    'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-    'Content-Security-Policy': page_csp,
-  });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
 const browser = await chromium.launch({
   executablePath: chromiumPath,
   headless: true,
   // Chromium's sandbox can't start as root, as in a CI container.
   args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
 });
-const context = await browser.newContext({
-  acceptDownloads: true, viewport: { width: 900, height: 700 }, deviceScaleFactor: 1,
-});
-// Nothing is fetched from anywhere but the page's own server, and the
-// Content-Security-Policy refuses nothing the page does.
-const elsewhere = [];
-context.on('request', (request) => {
-  const url = request.url();
-  if (!url.startsWith(origin + '/') && !url.startsWith('blob:')) elsewhere.push(url);
-});
+
+// Every request but the page's own file and blob: addresses is counted,
+// and any to a network refused; the Content-Security-Policy must refuse
+// nothing the page does, and no script may fail.
+const pageUrls = new Set([pagePath, lowMemoryPagePath].map((file) => pathToFileURL(file).href));
+const requests = [];
 const problems = [];
-function watch(page) {
-  page.on('console', (message) => {
-    if (message.type() === 'error' || /Content.Security.Policy/i.test(message.text())) {
-      problems.push(message.text());
-    }
+async function newContext(options = {}) {
+  const context = await browser.newContext({
+    acceptDownloads: true, viewport: { width: 900, height: 700 }, deviceScaleFactor: 1, ...options,
   });
-  page.on('pageerror', (error) => problems.push(String(error)));
+  context.on('request', (request) => {
+    const url = request.url();
+    if (!pageUrls.has(url) && !url.startsWith('blob:')) requests.push(url);
+  });
+  await context.route(/^(https?|wss?|ftp):/, (route) => route.abort('blockedbyclient'));
+  return context;
+}
+const context = await newContext();
+
+// `failing`: a page made to fail, whose errors are its own; a refusal by
+// the Content-Security-Policy still counts.
+function watch(page, failing = false) {
+  page.on('console', (message) => {
+    const refused = /Content.Security.Policy/i.test(message.text());
+    if (refused || (message.type() === 'error' && !failing)) problems.push(message.text());
+  });
+  page.on('pageerror', (error) => { if (!failing) problems.push(String(error)); });
+  page.on('websocket', (socket) => requests.push(socket.url()));
 }
 
-async function openPage(before = async () => {}) {
-  const page = await context.newPage();
-  watch(page);
-  await before(page);
-  await page.goto(origin + '/');
+// Opens the page from disk and waits until its converter is ready.
+async function openPage({ file = pagePath, within = context, ready = true } = {}) {
+  const page = await within.newPage();
+  watch(page, !ready);
+  await page.goto(pathToFileURL(file).href);
+  if (ready) await page.waitForFunction(() => document.body.dataset.ready, null, { timeout: 60_000 });
   return page;
 }
 
 // Chooses `files` through the file input and waits for each to show its
-// cheat file or its error, and for the zip link when asked: the entries in
-// the order of the files.
-async function choose(page, files, { zip = false } = {}) {
-  const before = await page.locator('#results > li').count();
+// cheat file or its error: the entries in the order of the files (a new
+// batch goes to the top of the list).
+async function choose(page, files) {
+  const done = () => page.locator('#results > li').filter({ has: page.locator('a[download], .error') }).count();
+  const before = await done();
   await page.getByLabel('Choose PAT files').setInputFiles(files);
-  const items = page.locator('#results > li');
   await page.waitForFunction(
     (n) => [...document.querySelectorAll('#results > li')]
       .filter((li) => li.querySelector('a[download], .error')).length === n,
     before + files.length, { timeout: 600_000, polling: 50 });
-  if (zip) await page.locator('#all a[download]').waitFor({ timeout: 600_000 });
+  const items = page.locator('#results > li');
   const entries = [];
-  for (let i = before; i < before + files.length; ++i) entries.push(items.nth(i));
+  for (let i = 0; i < files.length; ++i) entries.push(items.nth(i));
   return entries;
+}
+
+// The zip of the list's cheat files, through its button.
+async function downloadZip(page) {
+  const button = page.locator('#zip');
+  await button.waitFor({ state: 'visible' });
+  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 600_000 }),
+                                    button.click()]);
+  const saved = path.join(scratch, `download-${++downloads}`);
+  await file.saveAs(saved);
+  await file.delete();
+  return { name: file.suggestedFilename(), saved };
 }
 
 let downloads = 0;
@@ -186,17 +197,19 @@ async function download(link) {
 
 // The entry of `input` gives the program's cheat file: same name, same
 // bytes, the number of cheats and the first of them.
-async function checkEntry(entry, input) {
+// `name` is the name in the list where it differs from the program's (a
+// second file of one name); `legacy` the encoding of names not in UTF-8.
+async function checkEntry(entry, input, { name, legacy } = {}) {
   const expected = programOutput(input);
   const link = entry.locator('a[download]');
   assert.equal(await link.count(), 1, `${input}: ${await entry.innerText()}`);
   const got = await download(link);
-  assert.equal(got.attribute, expected.name, `${input}: the download's name`);
-  assert.equal(got.name, expected.name, `${input}: the name the browser saves it under`);
+  assert.equal(got.attribute, name ?? expected.name, `${input}: the download's name`);
+  assert.equal(got.name, name ?? expected.name, `${input}: the name the browser saves it under`);
   assert.equal(sha256(got.saved), sha256(expected.file), `${input}: the bytes`);
   fs.rmSync(got.saved);
 
-  const want = records(expected.file, 5);
+  const want = records(expected.file, 5, legacy);
   const text = await entry.innerText();
   assert.match(text, new RegExp(`: ${want.count.toLocaleString('en')} cheats?\\b`), text);
   const rows = await entry.locator('tbody tr').evaluateAll((trs) =>
@@ -231,18 +244,29 @@ async function test(name, body) {
 }
 
 const example = path.join(examples, 'cheats.pat');
+
+// The page's timings (make bench-web).
+if (benchMode) {
+  const { bench } = await import('./page_bench.mjs');
+  await bench({ openPage, generate, programOutput, pagePath, example });
+  await browser.close();
+  process.exit(0);
+}
+
 const several = generate(5_000_000, 'several-mb.pat');
 const outsideAscii = path.join(inputs, 'ゲーム ğame.v2.pat');
 fs.copyFileSync(example, outsideAscii);
 
-await test('the bundled example, and the screenshot', async () => {
+await test('the bundled example, opened from disk, and the screenshot', async () => {
   const page = await openPage();
+  assert.equal(await page.locator('#status').innerText(), 'Ready');
   // The file picker is the first stop of the keyboard.
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'files');
   const [entry] = await choose(page, [example]);
   await checkEntry(entry, example);
   assert.equal(await page.locator('#status').innerText(), 'cheats.pat converted to cheats.dat: 6 cheats');
+  assert.ok(await page.locator('#zip').isHidden(), 'a zip of one file is offered');
   const shot = path.join(scratch, 'web-page.png');
   await page.screenshot({ path: shot, fullPage: true });
   console.log(`screenshot: ${shot}`);
@@ -300,16 +324,51 @@ await test('names in Windows-1252 and a long code list, in the preview', async (
   await page.close();
 });
 
+await test('a list in Shift_JIS, in a browser whose language is Japanese', async () => {
+  // Names as a Japanese Windows writes them; one of them cut inside a
+  // two-byte character.
+  const japanese = path.join(inputs, 'japanese.pat');
+  const run = spawnSync('python3', ['-c', `
+import sys
+lines = ["FF0100:0005\\t- 無限ライフ", "FF0200:0001\\t\\\\_ ステージセレクト", "FF0202:0001\\t/ - ステージセレクト",
+         "FF0300:0001\\t- x" + "あ" * 120]
+open(sys.argv[1], "wb").write("".join(line + "\\r\\n" for line in lines).encode("shift_jis"))`,
+  japanese]);
+  assert.equal(run.status, 0, String(run.stderr));
+  const japaneseContext = await newContext({ locale: 'ja-JP' });
+  const page = await openPage({ within: japaneseContext });
+  assert.equal(await page.locator('#encoding').inputValue(), 'shift_jis');
+  const [entry] = await choose(page, [japanese]);
+  await checkEntry(entry, japanese, { legacy: 'shift_jis' });
+  const names = () => entry.locator('tbody td:first-child').allInnerTexts();
+  assert.deepEqual(await names(),
+                   ['無限ライフ', 'ステージセレクト', 'x' + 'あ'.repeat(99) + '\u2026']);
+  // Another encoding changes the preview only.
+  // (Node's TextDecoder reads windows-1252 as ISO-8859-1: the browser's own
+  // decoder says what the name is in windows-1252.)
+  await page.locator('#encoding').selectOption('windows-1252');
+  const western = await page.evaluate(() => new TextDecoder('windows-1252').decode(
+    Uint8Array.of(0x96, 0xb3, 0x8c, 0xc0, 0x83, 0x89, 0x83, 0x43, 0x83, 0x74)));
+  assert.equal(western, '\u2013\u00b3\u0152\u00c0\u0192\u2030\u0192C\u0192t');
+  assert.equal((await names())[0], western);
+  const saved = await download(entry.locator('a[download]'));
+  assert.equal(sha256(saved.saved), sha256(programOutput(japanese).file));
+  await page.close();
+  await japaneseContext.close();
+});
+
 await test('three files at once, and the zip of their cheat files', async () => {
   const page = await openPage();
   const small = generate(300_000, 'small.pat', '7');
   const files = [example, small, outsideAscii];
-  const entries = await choose(page, files, { zip: true });
+  const entries = await choose(page, files);
   const expected = [];
   for (let i = 0; i < files.length; ++i) expected.push(await checkEntry(entries[i], files[i]));
+  assert.equal(await page.locator('#status').innerText(), '3 of 3 files converted');
 
-  const zip = await download(page.locator('#all a[download]'));
+  const zip = await downloadZip(page);
   assert.equal(zip.name, 'cheat-files.zip');
+  assert.equal(await page.locator('#status').innerText(), 'All 3 cheat files are in cheat-files.zip');
   const unpacked = path.join(scratch, 'unpacked');
   assert.deepEqual(unzip(zip.saved, unpacked), expected.map(({ name }) => name));
   for (const { name, file } of expected) {
@@ -318,14 +377,16 @@ await test('three files at once, and the zip of their cheat files', async () => 
   await page.close();
 });
 
-await test('two files of the same name go into the zip under two names', async () => {
+await test('two files of the same name, told apart in the list as in the zip', async () => {
   const other = path.join(inputs, 'other');
   fs.mkdirSync(other);
   const same = path.join(other, 'cheats.pat');
   fs.copyFileSync(path.join(inputs, 'western.pat'), same);
   const page = await openPage();
-  await choose(page, [example, same], { zip: true });
-  const zip = await download(page.locator('#all a[download]'));
+  const [first, second] = await choose(page, [example, same]);
+  await checkEntry(first, example);
+  await checkEntry(second, same, { name: 'cheats (2).dat' });
+  const zip = await downloadZip(page);
   const unpacked = path.join(scratch, 'unpacked-same');
   assert.deepEqual(unzip(zip.saved, unpacked), ['cheats.dat', 'cheats (2).dat']);
   assert.equal(sha256(path.join(unpacked, 'cheats.dat')), sha256(programOutput(example).file));
@@ -333,29 +394,89 @@ await test('two files of the same name go into the zip under two names', async (
   await page.close();
 });
 
+await test('a visit: each batch on top, its own status and zip, and the list cleared', async () => {
+  const page = await openPage();
+  await choose(page, [example, outsideAscii]);
+  assert.equal(await page.locator('#status').innerText(), '2 of 2 files converted');
+  assert.ok(await page.locator('#zip').isVisible());
+  // What the status line and the zip button show from the next choice on.
+  await page.evaluate(() => {
+    window.seen = [];
+    const status = document.getElementById('status');
+    const zip = document.getElementById('zip');
+    const note = () => window.seen.push({ status: status.textContent, zip: !zip.hidden });
+    new MutationObserver(note).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+  const [entry] = await choose(page, [several]);
+  const { file } = await checkEntry(entry, several);
+  const seen = await page.evaluate(() => window.seen);
+  assert.deepEqual(seen.at(0), { status: 'Converting several-mb.pat\u2026', zip: false });
+  const count = records(file, 0).count.toLocaleString('en');
+  assert.deepEqual(seen.at(-1),
+                   { status: `several-mb.pat converted to several-mb.dat: ${count} cheats`, zip: true });
+  // The newest file is at the top, the first batch below it, and the page
+  // says each event once.
+  assert.deepEqual(await page.locator('#results h2').allInnerTexts(),
+                   ['several-mb.pat', 'cheats.pat', 'ゲーム ğame.v2.pat']);
+  assert.equal(await page.getByText(seen.at(-1).status).count(), 1);
+  assert.equal(await page.locator('#zip').innerText(), 'Download all 3 cheat files as one zip');
+
+  await page.getByRole('button', { name: 'Clear the list' }).click();
+  assert.equal(await page.locator('#results > li').count(), 0);
+  assert.ok(await page.locator('#zip').isHidden());
+  assert.ok(await page.locator('#clear').isHidden());
+  assert.equal(await page.locator('#status').innerText(), 'The list is cleared');
+  // The list starts again: a single file offers no zip, and is not named
+  // "(2)" after the cleared list's file of the same name.
+  const [again] = await choose(page, [example]);
+  await checkEntry(again, example);
+  assert.ok(await page.locator('#zip').isHidden());
+  await page.close();
+});
+
 await test('a file the browser cannot read shows its error, and the next file converts', async () => {
-  // The worker's script is held back until the chosen file is gone, so
-  // that the browser can't read it.
-  let release;
-  let heldBack = false;
-  const held = new Promise((resolve) => { release = resolve; });
-  const page = await openPage((opening) => opening.route('**/worker.js', async (route) => {
-    heldBack = true;
-    await held;
-    await route.continue();
-  }));
+  // The file is removed while the list before it converts: by the time the
+  // worker comes to it, the browser can't read it.
   const gone = path.join(inputs, 'gone.pat');
   fs.copyFileSync(example, gone);
-  const chosen = choose(page, [gone, example]);
-  await page.locator('#results > li').nth(1).waitFor();
-  assert.ok(heldBack, 'the worker was not held back');
+  const page = await openPage();
+  const chosen = choose(page, [several, gone, example]);
+  await page.locator('#results > li').nth(2).waitFor();
   fs.rmSync(gone);
-  release();
-  const [failed, converted] = await chosen;
+  const [first, failed, converted] = await chosen;
+  await checkEntry(first, several);
   assert.equal(await failed.locator('.error').innerText(), 'Error reading gone.pat');
   assert.equal(await failed.locator('a').count(), 0);
   await checkEntry(converted, example);
-  assert.match(await page.locator('#status').innerText(), /cheats\.pat converted to cheats\.dat/);
+  assert.equal(await page.locator('#status').innerText(),
+               '2 of 3 files converted; 1 could not be: see below');
+  await page.close();
+});
+
+await test('a list that needs more memory than the page may take', async () => {
+  // The test build's converter may take 16 MiB; a line of 24 MiB can't be
+  // held. The next file converts in the same visit.
+  const long = path.join(inputs, 'long-line.pat');
+  fs.writeFileSync(long, Buffer.concat([Buffer.from('FF0100:0005\t- '), Buffer.alloc(24 << 20, 'x'),
+                                        Buffer.from('\r\n')]));
+  const page = await openPage({ file: lowMemoryPagePath });
+  const [failed, converted] = await choose(page, [long, example]);
+  assert.equal(await failed.locator('.error').innerText(), 'Error reading long-line.pat: out of memory');
+  await checkEntry(converted, example);
+  await page.close();
+  fs.rmSync(long);
+});
+
+await test('a converter that cannot start says so', async () => {
+  // The page with its WebAssembly spoilt: the worker's code, which no hash
+  // covers, is changed, and the page's own script is as built.
+  const spoilt = path.join(scratch, 'spoilt.html');
+  fs.writeFileSync(spoilt, fs.readFileSync(pagePath, 'utf8')
+    .replace(/chtconvWasmBase64 = 'AGFzbQ/, "chtconvWasmBase64 = 'AAAAAA"));
+  pageUrls.add(pathToFileURL(spoilt).href);
+  const page = await openPage({ file: spoilt, ready: false });
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'broken');
+  assert.match(await page.locator('#status').innerText(), /^The converter could not start: .*CompileError/);
   await page.close();
 });
 
@@ -384,13 +505,12 @@ await test(`the page's time for a generated ${largeBytes / 1e6} MB list`, async 
   fs.rmSync(large);
 });
 
-await test('nothing from elsewhere, no refusal or error in the console', async () => {
-  assert.deepEqual(elsewhere, []);
+await test('no request of any kind, no refusal or error in the console', async () => {
+  assert.deepEqual(requests, []);
   assert.deepEqual(problems, []);
 });
 
 await browser.close();
-server.close();
 const failed = cases.filter((line) => line.startsWith('FAIL'));
 console.log(`${cases.length - failed.length} of ${cases.length} cases passed`);
 process.exit(failed.length ? 1 : 0);

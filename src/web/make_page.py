@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Puts the web page together into one self-contained HTML file.
+
+Usage: make_page.py TEMPLATE STYLE PAGE_SCRIPT WORKER_PARTS... --wasm WASM -o OUTPUT
+
+The template (index.html) holds four markers, once each: @CSP@ (the
+Content-Security-Policy's value), and @STYLE@, @PAGE_SCRIPT@ and
+@WORKER_SCRIPT@, each the whole content of its element, as the hashes are
+of the whole content. The worker's code is the worker parts one after the other
+(the converter's loader, the zip library, worker.js), after a constant
+holding the converter's WebAssembly in base64; it goes into a script
+element the browser does not run, from which the page makes the worker.
+The policy allows the page's own style and script by their SHA-256 hashes,
+the worker from a blob: address and WebAssembly compiled from bytes, and
+nothing else. The output depends on the inputs' bytes alone.
+"""
+
+import argparse
+import base64
+import hashlib
+import re
+import sys
+
+MARKERS = ("@CSP@", "@STYLE@", "@PAGE_SCRIPT@", "@WORKER_SCRIPT@")
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def check_embeddable(name, text):
+    # Inside <script> and <style> the HTML parser ends the element at the
+    # first "</script" or "</style", and "<!--" changes how it reads on.
+    for word in ("</script", "</style", "<!--"):
+        if re.search(re.escape(word), text, re.IGNORECASE):
+            sys.exit(f"{name} holds {word!r}, which would end or change its element in the page")
+
+
+def read(path):
+    with open(path, encoding="utf-8", newline="") as file:
+        return file.read()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("template")
+    parser.add_argument("style")
+    parser.add_argument("page_script")
+    parser.add_argument("worker_parts", nargs="+")
+    parser.add_argument("--wasm", required=True)
+    parser.add_argument("-o", "--output", required=True)
+    args = parser.parse_args()
+
+    template = read(args.template)
+    for marker in MARKERS:
+        if template.count(marker) != 1:
+            sys.exit(f"{args.template}: {marker} must appear once")
+
+    style = read(args.style)
+    page_script = read(args.page_script)
+    with open(args.wasm, "rb") as file:
+        wasm = base64.b64encode(file.read()).decode("ascii")
+    worker_script = f"var chtconvWasmBase64 = '{wasm}';\n" + "".join(
+        read(part).rstrip("\n") + "\n" for part in args.worker_parts)
+    for name, text in (("the style", style), ("the page's script", page_script),
+                       ("the worker's script", worker_script)):
+        check_embeddable(name, text)
+
+    csp = "; ".join([
+        "default-src 'none'",
+        f"script-src {source_hash(page_script)} 'wasm-unsafe-eval'",
+        "worker-src blob:",
+        f"style-src {source_hash(style)}",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    page = (template.replace("@CSP@", csp)
+            .replace("@STYLE@", style)
+            .replace("@PAGE_SCRIPT@", page_script)
+            .replace("@WORKER_SCRIPT@", worker_script))
+    with open(args.output, "w", encoding="utf-8", newline="") as file:
+        file.write(page)
+
+
+if __name__ == "__main__":
+    main()
