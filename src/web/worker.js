@@ -10,17 +10,20 @@ const kSliceBytes = 32 << 20;  // read from a file at a time: fewer, larger read
 const kPreviewBytes = 200;  // of a name or a code list in the preview
 const reader = new FileReaderSync();
 
-const kChunkBytes = 16 << 20;  // of the cheat file, kept in one piece
+const kChunkBytes = 16 << 20;  // of the cheat file, put into the browser's storage at a time
 
 let job = null;  // the conversion under way
 
-// Keeps the cheat file as it is written, in chunks of kChunkBytes: each
-// write is copied in, with no allocation of its own.
+// Keeps the cheat file as it is written: each write is copied into one
+// chunk of kChunkBytes, reused, and each full chunk put into a Blob of its
+// own, the browser's storage. Fresh memory for every chunk would cost more
+// than the conversion: the engine clears it and collects garbage for it.
 class ChunkKeeper {
   constructor() {
-    this.chunks = [];
+    this.parts = [];
     this.chunk = new Uint8Array(kChunkBytes);
     this.used = 0;
+    this.keepMs = 0;  // time spent putting chunks into Blobs
   }
   write(bytes) {
     let at = 0;
@@ -29,17 +32,20 @@ class ChunkKeeper {
       this.chunk.set(bytes.subarray(at, at + n), this.used);
       this.used += n;
       at += n;
-      if (this.used === this.chunk.length) {
-        this.chunks.push(this.chunk);
-        this.chunk = new Uint8Array(kChunkBytes);
-        this.used = 0;
-      }
+      if (this.used === this.chunk.length) this.keep();
     }
   }
+  keep() {
+    const start = performance.now();
+    this.parts.push(new Blob([this.chunk.subarray(0, this.used)]));
+    this.keepMs += performance.now() - start;
+    this.used = 0;
+  }
+  // The whole cheat file.
   finish() {
-    if (this.used) this.chunks.push(this.chunk.subarray(0, this.used));
+    if (this.used) this.keep();
     this.chunk = null;
-    return this.chunks;
+    return new Blob(this.parts, { type: 'application/octet-stream' });
   }
 }
 
@@ -96,9 +102,15 @@ const ready = createChtconv({
       return null;
     }
   },
+  // A Blob the browser can't make (out of memory) fails the cheat file.
   writeOutput(bytes) {
-    job.output.write(bytes);
-    return true;
+    try {
+      job.output.write(bytes);
+      return true;
+    } catch (error) {
+      console.warn(`keeping ${job.file.name}:`, error);
+      return false;
+    }
   },
   // The name and codes as bytes: the page decodes them in the encoding the
   // player chooses.
@@ -119,19 +131,18 @@ function convert(module, { file, preview }) {
     if (status === 1) throw `Error reading ${file.name}`;
     if (status === 3) throw `Error reading ${file.name}: out of memory`;
     if (status !== 0) throw 'Error writing cheat file';
-    const converted = performance.now();
     let blob;
     try {
-      blob = new Blob(job.output.finish(), { type: 'application/octet-stream' });
+      blob = job.output.finish();
     } catch (error) {
       console.warn(`keeping ${name}:`, error);
       throw 'Error writing cheat file';
     }
-    const end = performance.now();
+    const { readMs } = job.input;
+    const { keepMs } = job.output;
     postMessage({
       type: 'converted', name, blob, records: module._chtconv_records(), preview: job.preview,
-      times: { readMs: job.input.readMs, convertMs: converted - start - job.input.readMs,
-               keepMs: end - converted },
+      times: { readMs, keepMs, convertMs: performance.now() - start - readMs - keepMs },
     });
   } finally {
     job = null;

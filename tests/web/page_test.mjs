@@ -140,10 +140,12 @@ const context = await newContext();
 // `failing`: a page made to fail, whose errors are its own; a refusal by
 // the Content-Security-Policy still counts.
 function watch(page, failing = false) {
-  page.on('console', (message) => {
+  const onConsole = (message) => {
     const refused = /Content.Security.Policy/i.test(message.text());
     if (refused || (message.type() === 'error' && !failing)) problems.push(message.text());
-  });
+  };
+  page.on('console', onConsole);
+  page.on('worker', (worker) => worker.on('console', onConsole));
   page.on('pageerror', (error) => { if (!failing) problems.push(String(error)); });
   page.on('websocket', (socket) => requests.push(socket.url()));
 }
