@@ -171,9 +171,47 @@ function zip({ files }) {
   postMessage({ type: 'zipped', blob: new Blob(parts, { type: 'application/zip' }) });
 }
 
+// A source over bytes in memory, for the warm-up.
+class MemoryReader {
+  constructor(bytes) {
+    this.bytes = bytes;
+    this.done = 0;
+  }
+  read(size) {
+    const bytes = this.bytes.subarray(this.done, Math.min(this.done + size, this.bytes.length));
+    this.done += bytes.length;
+    return bytes;
+  }
+}
+
+// The browser first compiles the converter for a quick start, and only the
+// code that has run a while again for speed; a conversion under way keeps
+// the code it started with to its end, which made the first large file of
+// a visit half again as slow as the next. A few conversions of a small
+// made-up list, once the page has been told the converter is ready, have
+// the fast code in place for the first file.
+function warmUp(module) {
+  const lines = [];
+  for (let i = 0; i < 2000; ++i) {
+    const code = (0xff0000 + i).toString(16).toUpperCase();
+    lines.push(`${code}:0005\t- Infinite lives ${i}`, `${code}:0001\t\\_ Level select`,
+               `${code}:0002\t/ - Level select`, `NOTA-CODE\t- Player ${i}`,
+               `${code}:00FF\t|\\ Weapons`, `${code}:0003\t| |- x Laser`, `${code}:0004\t|/`);
+  }
+  const bytes = new TextEncoder().encode(lines.join('\r\n') + '\r\n');
+  for (let round = 0; round < 3; ++round) {
+    job = { input: new MemoryReader(bytes), output: { write() {} }, preview: [],
+            reported: 0, step: Infinity, file: { name: 'the warm-up' } };
+    module._chtconv_convert(bytes.length, 0);
+  }
+  job = null;
+}
+
 // The page learns at once whether the converter started.
-ready.then(() => postMessage({ type: 'ready' }),
-           (error) => postMessage({ type: 'broken', message: String(error) }));
+ready.then((module) => {
+  postMessage({ type: 'ready' });
+  warmUp(module);
+}, (error) => postMessage({ type: 'broken', message: String(error) }));
 
 onmessage = async ({ data }) => {
   let module;
