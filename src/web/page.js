@@ -146,6 +146,7 @@ function cheats(count) {
 let made = [];
 let zipped = null;  // the zip of the list as it was: { count, url }
 let visit = 0;  // counts up at each clearing: jobs of an earlier list are dropped
+let batches = 0;  // batches under way
 
 // A second "game.dat" (from another folder's game.pat) is "game (2).dat",
 // in the list and in the zip.
@@ -238,8 +239,6 @@ async function take(files) {
   }
   showActions();
 }
-let batches = 0;  // batches under way
-
 // The zip and clear buttons: the zip once no batch is under way and the
 // list holds two cheat files or more.
 function showActions() {

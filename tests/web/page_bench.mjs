@@ -59,8 +59,9 @@ export async function bench({ openPage, generate, programOutput }) {
   const rows = [];
   for (let i = 0; i < 5; ++i) {
     const { ms: pageMs, times } = await pick(page, large);
-    const program = Math.min(...[0, 1, 2].map(() => programOutput(large).ms));
-    rows.push({ pageMs, program, times });
+    const programRuns = [0, 1, 2].map(() => programOutput(large).ms);
+    const program = Math.min(...programRuns);
+    rows.push({ pageMs, program, programRuns, times });
     console.log(`100 MB list ${i + 1} of 5: the page ${ms(pageMs)} (worker: reading ` +
                 `${ms(times.readMs)}, converting ${ms(times.convertMs)}, keeping ` +
                 `${ms(times.keepMs)}), the Linux program ${ms(program)} (best of 3), ` +
@@ -69,8 +70,12 @@ export async function bench({ openPage, generate, programOutput }) {
   await page.close();
   const first = rows[0].pageMs;
   const bestRatio = Math.min(...rows.map(({ pageMs, program }) => pageMs / program));
+  const pageMedian = median(rows.map(({ pageMs }) => pageMs));
+  const programMedian = median(rows.flatMap(({ programRuns }) => programRuns));
   console.log(`100 MB list: the page ${(first / rows[0].program).toFixed(2)} times the program's ` +
-              `time on the first list, ${bestRatio.toFixed(2)} at best`);
+              `time on the first list, ${bestRatio.toFixed(2)} at best; medians ${ms(pageMedian)} ` +
+              `against ${ms(programMedian)} (of 15 runs), ${(pageMedian / programMedian).toFixed(2)} ` +
+              `times as long`);
   console.log(`five 100 MB lists one after another: the fifth took ` +
               `${(rows[4].pageMs / first).toFixed(2)} times as long as the first`);
   fs.rmSync(large);
