@@ -10,18 +10,23 @@ const kSliceBytes = 32 << 20;  // read from a file at a time: fewer, larger read
 const kPreviewBytes = 200;  // of a name or a code list in the preview
 const reader = new FileReaderSync();
 
-const kChunkBytes = 16 << 20;  // of the cheat file, put into the browser's storage at a time
+// Of the cheat file, put into the browser's storage at a time. Each Blob
+// made costs the browser some 40 ms besides its bytes: a 160 MB cheat file
+// was kept in 0.7 s in chunks of 64 MiB, 1.2 s in 16 MiB, 2 s in 4 MiB.
+const kChunkBytes = 64 << 20;
 
 let job = null;  // the conversion under way
 
 // Keeps the cheat file as it is written: each write is copied into one
-// chunk of kChunkBytes, reused, and each full chunk put into a Blob of its
-// own, the browser's storage. Fresh memory for every chunk would cost more
-// than the conversion: the engine clears it and collects garbage for it.
+// chunk, reused, and each full chunk put into a Blob of its own, the
+// browser's storage. Fresh memory for every chunk would cost more than the
+// conversion: the engine clears it and collects garbage for it. The chunk
+// is of kChunkBytes, or less for a small list: twice the list's size,
+// about what its cheat file takes.
 class ChunkKeeper {
-  constructor() {
+  constructor(inputSize) {
     this.parts = [];
-    this.chunk = new Uint8Array(kChunkBytes);
+    this.chunk = new Uint8Array(Math.min(kChunkBytes, Math.max(64 << 10, 2 * inputSize)));
     this.used = 0;
     this.keepMs = 0;  // time spent putting chunks into Blobs
   }
@@ -123,7 +128,7 @@ function convert(module, { file, preview }) {
   const start = performance.now();
   const name = module.ccall('chtconv_output_name', 'string', ['string'], [file.name]);
   job = {
-    file, input: new SliceReader(file), output: new ChunkKeeper(), preview: [],
+    file, input: new SliceReader(file), output: new ChunkKeeper(file.size), preview: [],
     reported: 0, step: Math.max(file.size / 100, kSliceBytes),
   };
   try {
