@@ -231,12 +231,16 @@ onmessage = async ({ data }) => {
     else if (data.type === 'zip') zip(data);
   } catch (error) {
     // A message of ours, or a fault of the browser or the converter, after
-    // which the page starts a new worker for the next file.
+    // which the page starts a new worker for the next file; the script's
+    // own memory running out is the list's, as in the program.
     if (typeof error === 'string') {
       postMessage({ type: 'failed', message: error });
-    } else {
-      const message = error instanceof RangeError ? 'Out of memory' : String(error);
+    } else if (error instanceof RangeError) {
+      const message = data.type === 'convert'
+        ? `Error reading ${data.file.name}: out of memory` : 'Out of memory';
       postMessage({ type: 'failed', message, broken: true });
+    } else {
+      postMessage({ type: 'failed', message: String(error), broken: true });
     }
   }
 };
