@@ -16,7 +16,12 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # A failed allocation throws std::bad_alloc through the core, as in the
 # program, so that the page reports "out of memory" and the module goes on.
-target_compile_options(chtconv_core PRIVATE -fwasm-exceptions)
+# The core is built with WebAssembly's SIMD instructions, in which
+# emscripten's SSE2 header gives the intrinsics of the SSE2 classifier and
+# of the scanner's searches: converting takes about a third less time than
+# a word at a time. Every browser since 2023 runs them.
+target_compile_options(chtconv_core PUBLIC -fwasm-exceptions -msimd128 -msse2)
+target_link_options(chtconv_core INTERFACE -fwasm-exceptions -msimd128)
 
 # The converter for the page's worker: a loader for workers only that
 # makes no code from strings (the page's Content-Security-Policy allows
@@ -25,10 +30,8 @@ target_compile_options(chtconv_core PRIVATE -fwasm-exceptions)
 # needs, up to `maximum_memory`.
 function(add_web_converter target maximum_memory)
   add_executable(${target} src/main_web.cc src/platform/js_stream_web.cc)
-  target_compile_options(${target} PRIVATE -fwasm-exceptions)
   target_link_libraries(${target} PRIVATE chtconv_core)
   target_link_options(${target} PRIVATE
-    -fwasm-exceptions
     -sENVIRONMENT=worker
     -sMODULARIZE=1
     -sEXPORT_NAME=createChtconv
@@ -76,13 +79,39 @@ set(low_memory_page ${PROJECT_BINARY_DIR}/test-pages/chtconv-low-memory.html)
 add_web_page(${low_memory_page} chtconv_web_low_memory)
 add_custom_target(web_test_pages ALL DEPENDS ${low_memory_page})
 
+# The unit tests of the code the SIMD build changes (the classifiers, the
+# scanner's searches, the reader and the text input), built into
+# WebAssembly as the page's core is and run in node: every classifier
+# against the bytes one by one, the SIMD one chosen.
+# GoogleTest too catches with WebAssembly's exceptions, as the core does.
+add_compile_options(-fwasm-exceptions)
+include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
+add_subdirectory(tests/support)
+add_executable(chtconv_web_unit_tests
+  src/pat/byte_class_test.cc
+  src/pat/pat_reader_test.cc
+  src/pat/scan_pattern_test.cc
+  src/text/byte_masks_test.cc
+  src/text/text_input_test.cc)
+target_link_libraries(chtconv_web_unit_tests PRIVATE chtconv_core chtconv_test_support
+                      GTest::gtest_main)
+target_link_options(chtconv_web_unit_tests PRIVATE
+  -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB
+  "--pre-js=${PROJECT_SOURCE_DIR}/tests/web/unit_test_environment.js")
+set_target_properties(chtconv_web_unit_tests PROPERTIES
+  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/unit_test_environment.js)
+
 # The page in a real browser (make test-web): Debian's chromium, headless,
 # driven by playwright-core, against the Linux program's cheat files.
 enable_testing()
 add_test(NAME web_page
   COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
+add_test(NAME web_unit_tests COMMAND node $<TARGET_FILE:chtconv_web_unit_tests>)
+set_tests_properties(web_unit_tests PROPERTIES
+  LABELS web
+  ENVIRONMENT "CHTCONV_TEST_CLASSIFIER=SSE2")
 set_tests_properties(web_page PROPERTIES
-  LABELS browser
+  LABELS web
   TIMEOUT 1200
   ENVIRONMENT "CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html;CHTCONV_LOW_MEMORY_PAGE=${low_memory_page};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py;CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test")
 

@@ -10,12 +10,14 @@
 namespace group_classifiers {
 namespace {
 
-#if defined(__i386__) || defined(__x86_64__)
-// Whether the processor runs SSE2: every x86-64 one does; a 32-bit x86 one
-// says so in CPUID (leaf 1, EDX bit 26). __get_cpuid() first checks that
-// the processor has CPUID at all.
+#if defined(__i386__) || defined(__x86_64__) || defined(__wasm_simd128__)
+// Whether the processor runs SSE2: every x86-64 one does, and WebAssembly
+// built with SIMD runs its intrinsics in SIMD instructions (a browser
+// without them does not load the module); a 32-bit x86 one says so in
+// CPUID (leaf 1, EDX bit 26). __get_cpuid() first checks that the
+// processor has CPUID at all.
 bool has_sse2() {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__wasm_simd128__)
   return true;
 #else
   unsigned eax, ebx, ecx, edx;
@@ -31,7 +33,7 @@ struct Choice {
 
 Choice make_choice() {
   Choice choice{{{"by words", &classify_by_words}}, 1};
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(__i386__) || defined(__x86_64__) || defined(__wasm_simd128__)
   if (has_sse2()) choice.all[choice.count++] = {"SSE2", &classify_sse2};
 #endif
   return choice;

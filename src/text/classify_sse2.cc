@@ -3,11 +3,14 @@
 // nothing else is: a 32-bit program that runs on a processor without SSE2
 // calls none of them (group_classifiers::chosen() decides). So this file
 // defines no inline function or template that code compiled for another
-// target could share, and the intrinsics it uses are always inlined.
+// target could share, and the intrinsics it uses are always inlined. The
+// web page's WebAssembly, built with SIMD (-msimd128 -msse2), runs the same
+// code: emscripten's SSE2 header gives each intrinsic in WebAssembly's
+// 128-bit instructions.
 
 #include "text/group_classifiers.h"
 
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(__i386__) || defined(__x86_64__) || defined(__wasm_simd128__)
 
 #include <emmintrin.h>
 

@@ -29,9 +29,10 @@ struct Classifier {
 void classify_by_words(const char* text, std::size_t groups, std::uint64_t* lf,
                        std::uint64_t* space, std::uint64_t* nul_cr_lf);
 
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(__i386__) || defined(__x86_64__) || defined(__wasm_simd128__)
 // Sixteen bytes a step with SSE2, which every x86-64 processor has and a
-// 32-bit x86 one may lack.
+// 32-bit x86 one may lack; in the web page's WebAssembly, the same code in
+// WebAssembly's 128-bit SIMD instructions (emscripten's SSE2 header).
 void classify_sse2(const char* text, std::size_t groups, std::uint64_t* lf, std::uint64_t* space,
                    std::uint64_t* nul_cr_lf);
 #endif
