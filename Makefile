@@ -126,11 +126,13 @@ web: node_modules/.package-lock.json
 	cmake --preset web
 	cmake --build --preset web
 
-# The page in Debian's chromium, headless, against the Linux program (also
-# needs chromium).
+# The page in Debian's chromium, headless, against the Linux program, and
+# the unit tests of its SIMD build in node (also needs chromium and
+# googletest).
 test-web: web
 	cmake --preset release
 	cmake --build --preset release
+	cmake --build --preset web --target chtconv_web_unit_tests
 	ctest --preset web
 
 # The page's timings in headless chromium, on chtconv.html opened from disk,

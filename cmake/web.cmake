@@ -82,34 +82,44 @@ add_custom_target(web_test_pages ALL DEPENDS ${low_memory_page})
 # The unit tests of the code the SIMD build changes (the classifiers, the
 # scanner's searches, the reader and the text input), built into
 # WebAssembly as the page's core is and run in node: every classifier
-# against the bytes one by one, the SIMD one chosen.
-# GoogleTest too catches with WebAssembly's exceptions, as the core does.
-add_compile_options(-fwasm-exceptions)
-include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
-add_subdirectory(tests/support)
-add_executable(chtconv_web_unit_tests
-  src/pat/byte_class_test.cc
-  src/pat/pat_reader_test.cc
-  src/pat/scan_pattern_test.cc
-  src/text/byte_masks_test.cc
-  src/text/text_input_test.cc)
-target_link_libraries(chtconv_web_unit_tests PRIVATE chtconv_core chtconv_test_support
-                      GTest::gtest_main)
-target_link_options(chtconv_web_unit_tests PRIVATE
-  -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB
-  "--pre-js=${PROJECT_SOURCE_DIR}/tests/web/unit_test_environment.js")
-set_target_properties(chtconv_web_unit_tests PROPERTIES
-  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/unit_test_environment.js)
+# against the bytes one by one, the SIMD one chosen. Built by make test-web
+# only, where GoogleTest's sources are (make web needs no GoogleTest).
+set(CHTCONV_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH
+    "GoogleTest sources to build the tests with (Debian's googletest package puts them here)")
+set(web_unit_tests OFF)
+if(EXISTS ${CHTCONV_GOOGLETEST_SOURCES}/CMakeLists.txt)
+  set(web_unit_tests ON)
+  # GoogleTest too catches with WebAssembly's exceptions, as the core does.
+  add_compile_options(-fwasm-exceptions)
+  include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
+  add_subdirectory(tests/support)
+  set_target_properties(chtconv_test_support PROPERTIES EXCLUDE_FROM_ALL ON)
+  add_executable(chtconv_web_unit_tests EXCLUDE_FROM_ALL
+    src/pat/byte_class_test.cc
+    src/pat/pat_reader_test.cc
+    src/pat/scan_pattern_test.cc
+    src/text/byte_masks_test.cc
+    src/text/text_input_test.cc)
+  target_link_libraries(chtconv_web_unit_tests PRIVATE chtconv_core chtconv_test_support
+                        GTest::gtest_main)
+  target_link_options(chtconv_web_unit_tests PRIVATE
+    -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB
+    "--pre-js=${PROJECT_SOURCE_DIR}/tests/web/unit_test_environment.js")
+  set_target_properties(chtconv_web_unit_tests PROPERTIES
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/unit_test_environment.js)
+endif()
 
 # The page in a real browser (make test-web): Debian's chromium, headless,
 # driven by playwright-core, against the Linux program's cheat files.
 enable_testing()
 add_test(NAME web_page
   COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
-add_test(NAME web_unit_tests COMMAND node $<TARGET_FILE:chtconv_web_unit_tests>)
-set_tests_properties(web_unit_tests PROPERTIES
-  LABELS web
-  ENVIRONMENT "CHTCONV_TEST_CLASSIFIER=SSE2")
+if(web_unit_tests)
+  add_test(NAME web_unit_tests COMMAND node $<TARGET_FILE:chtconv_web_unit_tests>)
+  set_tests_properties(web_unit_tests PROPERTIES
+    LABELS web
+    ENVIRONMENT "CHTCONV_TEST_CLASSIFIER=SSE2")
+endif()
 set_tests_properties(web_page PROPERTIES
   LABELS web
   TIMEOUT 1200
