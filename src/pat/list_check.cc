@@ -156,10 +156,19 @@ template class BasicPatReader<ReadingChecker, CheckingPatterns>;
 
 ListCheck check_list(ByteSource& input, const std::function<void(const Finding&)>& report,
                      std::size_t block_size) {
+  return check_list(
+      input, report, [](std::string_view, std::string_view) { return true; }, block_size);
+}
+
+ListCheck check_list(ByteSource& input, const std::function<void(const Finding&)>& report,
+                     const CheatHandler& cheat, std::size_t block_size) {
   TextInput text_in(input, block_size);
   CheckingReader reader(text_in, ReadingChecker(text_in, report));
   ReadingChecker& checker = reader.observer();
-  while (reader.next()) checker.entry_done(reader.name());
+  while (reader.next()) {
+    checker.entry_done(reader.name());
+    if (!cheat(reader.name(), reader.codes())) break;
+  }
   checker.finish();
   return {.cheats = checker.cheats(), .findings = checker.findings(), .failure = text_in.failure()};
 }

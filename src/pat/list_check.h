@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "pat/finding.h"
 #include "text/byte_stream.h"
@@ -24,5 +25,14 @@ struct ListCheck {
 // in memory throws std::bad_alloc, as in a conversion.
 ListCheck check_list(ByteSource& input, const std::function<void(const Finding&)>& report,
                      std::size_t block_size = TextInput::kBlockSize);
+
+// Each cheat as the reader completes it, with its name and code list, valid
+// until the next: what a conversion writes. False stops the reading there.
+using CheatHandler = std::function<bool(std::string_view name, std::string_view codes)>;
+
+// The same check, handing each cheat to `cheat` as well, so that a list is
+// converted and checked in one pass (the web page does).
+ListCheck check_list(ByteSource& input, const std::function<void(const Finding&)>& report,
+                     const CheatHandler& cheat, std::size_t block_size = TextInput::kBlockSize);
 
 #endif  // CHTCONV_PAT_LIST_CHECK_H_

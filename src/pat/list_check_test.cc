@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cheatlist/cheat_list_writer.h"
+#include "converter.h"
 #include "text/byte_stream.h"
+#include "text/text_output.h"
 
 namespace {
 
@@ -166,6 +169,49 @@ TEST(ListCheckTest, ShowsALongLineCut) {
     check_list(source, [&](const Finding& f) { shown = f.text; });
     EXPECT_EQ(shown, c.line.substr(0, c.shown));
   }
+}
+
+// The cheats a check hands out are the conversion's records: a cheat file
+// written from them is the converter's byte for byte, whatever the list
+// holds; and the handler stops the reading where it says so.
+TEST(ListCheckTest, HandsOutTheCheatsTheConversionWrites) {
+  using std::string_literals::operator""s;
+  const std::string input =
+      "\xEF\xBB\xBFNOTA-CODE\t- Player\nFF0100:0005\t- Infinite lives\nFF0101\n\n"
+      "FF0200:0001\t\\_ Level select\nFF0202:0001\t- Level select\n"
+      "FF0300:00FF\t|\\ Weapons\nFF0302:0001\t| |- x Laser\nFF0304:0002\t| |_ \n"
+      "FF0306:0003\t| | y Homing\0bomb\nFF0307\t|/ \nFF0400\t\\_\n"s;
+  MemorySource converted_source(input);
+  MemorySink converted;
+  ASSERT_EQ(convert(converted_source, converted), ConvertResult::kDone);
+
+  for (std::size_t block_size : {std::size_t{1}, TextInput::kBlockSize}) {
+    SCOPED_TRACE(testing::Message() << "block " << block_size);
+    MemorySource source(input);
+    MemorySink sink;
+    TextOutput text_out(sink);
+    CheatListWriter writer(text_out);
+    std::uint64_t findings = 0;
+    const ListCheck result = check_list(
+        source, [&](const Finding&) { ++findings; },
+        [&](std::string_view name, std::string_view codes) {
+          writer.write_record(name, codes);
+          return true;
+        },
+        block_size);
+    ASSERT_TRUE(text_out.flush());
+    EXPECT_EQ(sink.bytes(), converted.bytes());
+    EXPECT_EQ(result.findings, findings);
+    EXPECT_GT(findings, 0U);
+  }
+
+  MemorySource source(input);
+  int handed = 0;
+  const ListCheck stopped = check_list(
+      source, [](const Finding&) {},
+      [&](std::string_view, std::string_view) { return ++handed < 2; });
+  EXPECT_EQ(handed, 2);
+  EXPECT_EQ(stopped.cheats, 2U);
 }
 
 TEST(ListCheckTest, RefusesUtf16Text) {

@@ -1,7 +1,8 @@
-// The script's side of the converter's streams and preview
+// The script's side of the converter's streams, preview and findings
 // (src/platform/js_stream_web.cc, src/main_web.cc), linked into the
-// loader. The worker puts readInput, writeOutput and previewRecord on the
-// module; these hand the bytes between them and the WebAssembly memory.
+// loader. The worker puts readInput, writeOutput, previewRecord and finding
+// on the module; these hand the bytes between them and the WebAssembly
+// memory.
 mergeInto(LibraryManager.library, {
   chtconv_js_read: function (buffer, size) {
     var bytes = Module['readInput'](size >>> 0);
@@ -25,5 +26,15 @@ mergeInto(LibraryManager.library, {
       return { bytes: HEAPU8.slice(at, at + Math.min(size, limit)), cut: size > limit };
     };
     Module['previewRecord'](take(name, nameSize), take(codes, codesSize));
+  },
+  // A finding for the page: its line, its words (ASCII but for a name the
+  // list gives, so bytes) and the line's text, already cut to a length to
+  // show.
+  chtconv_js_finding: function (line, message, messageSize, text, textSize) {
+    var bytes = function (at, size) {
+      at >>>= 0;
+      return HEAPU8.slice(at, at + (size >>> 0));
+    };
+    Module['finding'](line, bytes(message, messageSize), bytes(text, textSize));
   },
 });

@@ -137,8 +137,12 @@ function setStatus(message, state = '') {
   status.dataset.state = state;
 }
 
-function cheats(count) {
-  return `${count.toLocaleString('en')} ${count === 1 ? 'cheat' : 'cheats'}`;
+function count(number, one, many) {
+  return `${number.toLocaleString('en')} ${number === 1 ? one : many}`;
+}
+
+function cheats(number) {
+  return count(number, 'cheat', 'cheats');
 }
 
 // Every cheat file of the list: { name (unique in the list and the zip),
@@ -169,7 +173,7 @@ function previewTable({ previewRecords: preview, records }) {
 }
 
 // An entry of the list: the file's name, its progress then its result, the
-// preview, and room for what more the page may tell about the file.
+// preview, and the findings of the list.
 function newEntry(file) {
   const progress = element('progress', { max: file.size, value: 0 });
   progress.setAttribute('aria-label', `Converting ${file.name}`);
@@ -178,7 +182,27 @@ function newEntry(file) {
   const notes = element('div', { className: 'notes' });
   const item = element('li', {}, element('h2', { textContent: file.name }), result, previewBox,
                        notes);
-  return { file, item, progress, result, previewBox, notes, records: 0, previewRecords: [] };
+  return { file, item, progress, result, previewBox, notes, records: 0, previewRecords: [],
+           findings: [], findingCount: 0 };
+}
+
+// What chtconv --check says of the list, each finding with its line, so
+// that a player sees why a cheat is missing before loading the file.
+function findingsList({ findings, findingCount }) {
+  const items = findings.map(({ line, message, text: lineText }) => element('li', {},
+    element('span', { className: 'line', textContent: `Line ${line.toLocaleString('en')}: ` }),
+    message, element('code', { textContent: text({ bytes: lineText, cut: false }) })));
+  const more = findingCount - findings.length;
+  return [
+    element('p', { textContent: `${count(findingCount, 'finding', 'findings')}: the cheat file ` +
+                                'may not be what the list meant' }),
+    element('ul', {}, ...items),
+    ...(more > 0 ? [element('p', { textContent: `and ${more.toLocaleString('en')} more` })] : []),
+  ];
+}
+
+function showFindings(entry) {
+  entry.notes.replaceChildren(...(entry.findingCount > 0 ? findingsList(entry) : []));
 }
 
 function showConverted(entry, data) {
@@ -190,6 +214,9 @@ function showConverted(entry, data) {
   entry.records = data.records;
   entry.previewRecords = data.preview;
   if (data.records > 0) entry.previewBox.replaceChildren(previewTable(entry));
+  entry.findings = data.findings;
+  entry.findingCount = data.findingCount;
+  showFindings(entry);
 }
 
 function showFailed(entry, message) {
@@ -294,11 +321,12 @@ clearButton.addEventListener('click', () => {
   picker.focus();
 });
 
-// A change of encoding shows the previews again; the cheat files are the
-// lists' own bytes whatever it is.
+// A change of encoding shows the previews and findings again; the cheat
+// files are the lists' own bytes whatever it is.
 encodingChoice.addEventListener('change', () => {
   for (const { entry } of made) {
     if (entry.records > 0) entry.previewBox.replaceChildren(previewTable(entry));
+    showFindings(entry);
   }
 });
 

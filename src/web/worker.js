@@ -8,6 +8,9 @@
 
 const kSliceBytes = 32 << 20;  // read from a file at a time: fewer, larger reads are faster
 const kPreviewBytes = 200;  // of a name or a code list in the preview
+// Findings shown with a file, of however many the list has: enough to see
+// what went wrong and where, few enough for any list.
+const kShownFindings = 100;
 const reader = new FileReaderSync();
 
 // Of the cheat file, put into the browser's storage at a time. Each Blob
@@ -122,6 +125,11 @@ const ready = createChtconv({
   previewRecord(name, codes) {
     job.preview.push({ name, codes });
   },
+  // What chtconv --check would say of the list: the line, the words and the
+  // line's text, as bytes in the list's encoding.
+  finding(line, message, text) {
+    job.findings.push({ line, message: new TextDecoder().decode(message), text });
+  },
 });
 
 function convert(module, { file, preview }) {
@@ -129,12 +137,13 @@ function convert(module, { file, preview }) {
   const name = module.ccall('chtconv_output_name', 'string', ['string'], [file.name]);
   job = {
     file, input: new SliceReader(file), output: new ChunkKeeper(file.size), preview: [],
-    reported: 0, step: Math.max(file.size / 100, kSliceBytes),
+    findings: [], reported: 0, step: Math.max(file.size / 100, kSliceBytes),
   };
   try {
-    const status = module._chtconv_convert(file.size, preview);
+    const status = module._chtconv_convert(file.size, preview, kShownFindings);
     if (status === 1) throw `Error reading ${file.name}`;
     if (status === 3) throw `Error reading ${file.name}: out of memory`;
+    if (status === 4) throw `Error reading ${file.name}: UTF-16 text, save it as ANSI or UTF-8`;
     if (status !== 0) throw 'Error writing cheat file';
     let blob;
     try {
@@ -147,6 +156,7 @@ function convert(module, { file, preview }) {
     const { keepMs } = job.output;
     postMessage({
       type: 'converted', name, blob, records: module._chtconv_records(), preview: job.preview,
+      findings: job.findings, findingCount: module._chtconv_findings(),
       times: { readMs, keepMs, convertMs: performance.now() - start - readMs - keepMs },
     });
   } finally {
@@ -205,9 +215,9 @@ function warmUp(module) {
   }
   const bytes = new TextEncoder().encode(lines.join('\r\n') + '\r\n');
   for (let round = 0; round < 3; ++round) {
-    job = { input: new MemoryReader(bytes), output: { write() {} }, preview: [],
+    job = { input: new MemoryReader(bytes), output: { write() {} }, preview: [], findings: [],
             reported: 0, step: Infinity, file: { name: 'the warm-up' } };
-    module._chtconv_convert(bytes.length, 0);
+    module._chtconv_convert(bytes.length, 0, 0);
   }
   job = null;
 }

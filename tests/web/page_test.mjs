@@ -436,6 +436,55 @@ await test('a visit: each batch on top, its own status and zip, and the list cle
   await page.close();
 });
 
+// What chtconv --check says of `input`: each finding as { line, message }.
+function programFindings(input) {
+  const run = spawnSync(program, ['--check', path.basename(input)], { cwd: path.dirname(input),
+                                                                       encoding: 'utf8' });
+  const prefix = `${path.basename(input)}:`;
+  return run.stdout.split('\n').filter((line) => /^[^:]*:\d+: /.test(line)).map((line) => {
+    const [, number, message] = line.slice(prefix.length - 1).match(/^:(\d+): (.*)$/);
+    return { line: Number(number), message };
+  });
+}
+
+await test('the findings of chtconv --check beside each file, a byte-order mark and UTF-16', async () => {
+  // A list saved with a byte-order mark, with a pair whose "/" was
+  // forgotten, a zero byte, a closer with a blank after it and a group the
+  // end of the list closed; a list in UTF-16; and the example, which has
+  // no findings.
+  const flawed = path.join(inputs, 'flawed.pat');
+  fs.writeFileSync(flawed, Buffer.from(
+    '\xEF\xBB\xBFNOTA-CODE\t- Player\r\nFF0100:0005\t- Infinite lives\r\n' +
+    'FF0200:0001\t\\_ Level select\r\nFF0202:0001\t- Level select\r\n' +
+    'FF0250:0001\t- Fast\0 run\r\nFF0300:00FF\t|\\ Weapons\r\nFF0302:0001\t| |- x Laser\r\n' +
+    'FF0308:0004\t|/ \r\nFF0400:0009\t- Max health\r\n', 'latin1'));
+  const utf16 = path.join(inputs, 'utf16.pat');
+  fs.writeFileSync(utf16, Buffer.from('\uFEFFFF0100:0005\t- Infinite lives\r\n', 'utf16le'));
+  const want = programFindings(flawed);
+  assert.ok(want.length >= 5, JSON.stringify(want));
+  assert.deepEqual(programFindings(example), []);
+
+  const page = await openPage();
+  const [withFindings, refused, clean] = await choose(page, [flawed, utf16, example]);
+  await checkEntry(withFindings, flawed);
+  const shown = await withFindings.locator('.notes li').evaluateAll((items) => items.map((li) => ({
+    line: li.querySelector('.line').textContent, text: li.querySelector('code').textContent,
+    message: li.childNodes[1].textContent,
+  })));
+  const lines = fs.readFileSync(flawed, 'latin1').replace(/^\xEF\xBB\xBF/, '').split('\r\n');
+  assert.deepEqual(shown, want.map(({ line, message }) => ({
+    line: `Line ${line}: `, message, text: lines[line - 1],
+  })));
+  assert.match(await withFindings.locator('.notes > p').first().innerText(),
+               new RegExp(`^${want.length} findings: `));
+  assert.equal(await refused.locator('.error').innerText(),
+               'Error reading utf16.pat: UTF-16 text, save it as ANSI or UTF-8');
+  assert.equal(await refused.locator('a').count(), 0);
+  await checkEntry(clean, example);
+  assert.equal(await clean.locator('.notes').innerText(), '');
+  await page.close();
+});
+
 await test('a file the browser cannot read shows its error, and the next file converts', async () => {
   // The file is removed while the list before it converts: by the time the
   // worker comes to it, the browser can't read it.
