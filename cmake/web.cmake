@@ -51,17 +51,22 @@ endfunction()
 
 # The page in one HTML file, `page`, around the converter `target`: its
 # WebAssembly, its worker, the zip library and the style inside
-# (src/web/make_page.py).
+# (src/web/make_page.py), and the licences of chtconv and of the zip
+# library, which go wherever the file goes.
 function(add_web_page page target)
   set(converter ${PROJECT_BINARY_DIR}/${target}/chtconv)
   set(parts ${converter}.js ${fflate} ${web_src}/worker.js)
+  set(fflate_licence ${PROJECT_SOURCE_DIR}/node_modules/fflate/LICENSE)
   get_filename_component(page_dir ${page} DIRECTORY)
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}
     COMMAND ${Python3_EXECUTABLE} ${web_src}/make_page.py ${web_src}/index.html
-            ${web_src}/style.css ${web_src}/page.js ${parts} --wasm ${converter}.wasm -o ${page}
+            ${web_src}/style.css ${web_src}/page.js ${parts} --wasm ${converter}.wasm
+            --notice chtconv=${PROJECT_SOURCE_DIR}/LICENSE
+            "--notice=fflate, the zip library inside this page=${fflate_licence}"
+            -o ${page}
     DEPENDS ${web_src}/make_page.py ${web_src}/index.html ${web_src}/style.css
-            ${web_src}/page.js ${parts} ${target}
+            ${web_src}/page.js ${parts} ${target} ${PROJECT_SOURCE_DIR}/LICENSE ${fflate_licence}
     VERBATIM)
 endfunction()
 

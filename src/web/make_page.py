@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Puts the web page together into one self-contained HTML file.
 
-Usage: make_page.py TEMPLATE STYLE PAGE_SCRIPT WORKER_PARTS... --wasm WASM -o OUTPUT
+Usage: make_page.py TEMPLATE STYLE PAGE_SCRIPT WORKER_PARTS... --wasm WASM
+                    [--notice NAME=LICENCE]... -o OUTPUT
 
-The template (index.html) holds four markers, once each: @CSP@ (the
-Content-Security-Policy's value), and @STYLE@, @PAGE_SCRIPT@ and
-@WORKER_SCRIPT@, each the whole content of its element, as the hashes are
-of the whole content. The worker's code is the worker parts one after the other
+The template (index.html) holds five markers, once each: @NOTICES@ (a
+comment that holds the licence of each NAME the page is made of, which
+travel with the file), @CSP@ (the Content-Security-Policy's value), and
+@STYLE@, @PAGE_SCRIPT@ and @WORKER_SCRIPT@, each the whole content of its
+element, as the hashes are of the whole content. The worker's code is the worker parts one after the other
 (the converter's loader, the zip library, worker.js), after a constant
 holding the converter's WebAssembly in base64; it goes into a script
 element the browser does not run, from which the page makes the worker.
@@ -21,7 +23,7 @@ import hashlib
 import re
 import sys
 
-MARKERS = ("@CSP@", "@STYLE@", "@PAGE_SCRIPT@", "@WORKER_SCRIPT@")
+MARKERS = ("@NOTICES@", "@CSP@", "@STYLE@", "@PAGE_SCRIPT@", "@WORKER_SCRIPT@")
 
 
 def source_hash(text):
@@ -37,6 +39,18 @@ def check_embeddable(name, text):
             sys.exit(f"{name} holds {word!r}, which would end or change its element in the page")
 
 
+def notices(pairs):
+    parts = []
+    for pair in pairs:
+        name, path = pair.split("=", 1)
+        text = read(path).strip()
+        # A comment ends at the first "-->".
+        if "-->" in text:
+            sys.exit(f"{path} holds '-->', which would end the comment of notices")
+        parts.append(f"{name}:\n\n{text}")
+    return "<!--\n" + "\n\n\n".join(parts) + "\n-->" if parts else ""
+
+
 def read(path):
     with open(path, encoding="utf-8", newline="") as file:
         return file.read()
@@ -49,6 +63,7 @@ def main():
     parser.add_argument("page_script")
     parser.add_argument("worker_parts", nargs="+")
     parser.add_argument("--wasm", required=True)
+    parser.add_argument("--notice", action="append", default=[], metavar="NAME=LICENCE")
     parser.add_argument("-o", "--output", required=True)
     args = parser.parse_args()
 
@@ -75,7 +90,8 @@ def main():
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    page = (template.replace("@CSP@", csp)
+    page = (template.replace("@NOTICES@", notices(args.notice))
+            .replace("@CSP@", csp)
             .replace("@STYLE@", style)
             .replace("@PAGE_SCRIPT@", page_script)
             .replace("@WORKER_SCRIPT@", worker_script))
