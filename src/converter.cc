@@ -11,6 +11,7 @@
 #include "pat/list_check.h"
 #include "pat/pat_reader.h"
 #include "platform/command_line.h"
+#include "read_failure.h"
 #include "text/text_input.h"
 #include "text/text_output.h"
 
@@ -25,10 +26,6 @@ constexpr char kUsage[] =
     "Usage: chtconv [cheatfile.pat]\n"
     "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes nothing)\n"
     "Note: The converted file will be stored in the same location with the extension .dat\n";
-
-// The reasons a failed read may give after "Error reading FILE".
-constexpr char kOutOfMemory[] = ": out of memory";
-constexpr char kUtf16Text[] = ": UTF-16 text, save it as ANSI or UTF-8";
 
 // CHTCONV_VERSION is the project's version, given by the build.
 constexpr char kVersion[] = "chtconv " CHTCONV_VERSION "\n";
@@ -69,13 +66,13 @@ std::string counted(std::uint64_t count, const char* one, const char* many) {
     });
   } catch (const std::bad_alloc&) {
     host.close_input();
-    print_read_error(host, input_path, kOutOfMemory);
+    print_read_error(host, input_path, kOutOfMemoryReason);
     return 1;
   }
   host.close_input();
   if (result.failure != TextInput::Failure::kNone) {
     print_read_error(host, input_path,
-                     result.failure == TextInput::Failure::kUtf16 ? kUtf16Text : "");
+                     result.failure == TextInput::Failure::kUtf16 ? kUtf16Reason : "");
     return 1;
   }
   host.print(std::string(input_path) + ": " + counted(result.cheats, "cheat", "cheats") + ", " +
@@ -166,8 +163,8 @@ int run(int argc, char** argv, Host& host) {
   host.discard_output();
   if (result == ConvertResult::kReadFailed || result == ConvertResult::kUtf16Input) {
     print_read_error(host, input_path,
-                     out_of_memory                          ? kOutOfMemory
-                     : result == ConvertResult::kUtf16Input ? kUtf16Text
+                     out_of_memory                          ? kOutOfMemoryReason
+                     : result == ConvertResult::kUtf16Input ? kUtf16Reason
                                                             : "");
   } else {
     host.print("Error writing cheat file\n");

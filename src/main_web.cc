@@ -14,6 +14,7 @@
 #include "pat/finding.h"
 #include "pat/list_check.h"
 #include "platform/js_stream.h"
+#include "read_failure.h"
 #include "text/text_input.h"
 #include "text/text_output.h"
 
@@ -31,15 +32,16 @@ namespace {
 std::string output_name;
 double records = 0;
 double findings = 0;
+// What follows "Error reading FILE" after the last conversion's read failed.
+const char* read_failure_reason = "";
 
 // What chtconv_convert() returns; worker.js gives the messages.
-enum ConvertStatus : int {
-  kDone = 0,
-  kReadFailed = 1,
-  kWriteFailed = 2,
-  kOutOfMemory = 3,
-  kUtf16Input = 4,
-};
+enum ConvertStatus : int { kDone = 0, kReadFailed = 1, kWriteFailed = 2 };
+
+ConvertStatus read_failed(const char* reason) {
+  read_failure_reason = reason;
+  return kReadFailed;
+}
 
 }  // namespace
 
@@ -79,19 +81,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE int chtconv_convert(double input_size, int previ
       return !text_out.failed();
     };
     const ListCheck result = check_list(input, show_finding, write_cheat);
-    if (result.failure == TextInput::Failure::kUtf16) return kUtf16Input;
-    if (result.failure != TextInput::Failure::kNone) return kReadFailed;
+    if (result.failure == TextInput::Failure::kUtf16) return read_failed(kUtf16Reason);
+    if (result.failure != TextInput::Failure::kNone) return read_failed("");
     if (!text_out.flush()) return kWriteFailed;
     return kDone;
   } catch (const std::bad_alloc&) {
     // As in the program: an input that needs more memory than the page may
     // take fails, and what it took is freed.
-    return kOutOfMemory;
+    return read_failed(kOutOfMemoryReason);
   }
 }
 
 // The number of records the last conversion wrote.
 extern "C" EMSCRIPTEN_KEEPALIVE double chtconv_records() { return records; }
+
+// Why the last conversion's read failed, in words: the end of the program's
+// message "Error reading FILE".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chtconv_read_failure_reason() {
+  return read_failure_reason;
+}
 
 // The number of findings the last conversion made, shown or not.
 extern "C" EMSCRIPTEN_KEEPALIVE double chtconv_findings() { return findings; }

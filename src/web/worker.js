@@ -141,9 +141,10 @@ function convert(module, { file, preview }) {
   };
   try {
     const status = module._chtconv_convert(file.size, preview, kShownFindings);
-    if (status === 1) throw `Error reading ${file.name}`;
-    if (status === 3) throw `Error reading ${file.name}: out of memory`;
-    if (status === 4) throw `Error reading ${file.name}: UTF-16 text, save it as ANSI or UTF-8`;
+    if (status === 1) {
+      const reason = module.ccall('chtconv_read_failure_reason', 'string', [], []);
+      throw `Error reading ${file.name}${reason}`;
+    }
     if (status !== 0) throw 'Error writing cheat file';
     let blob;
     try {
