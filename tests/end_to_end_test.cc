@@ -55,25 +55,27 @@ TEST_F(EndToEndTest, ConvertsSilentlyIntoTheCurrentDirectory) {
 
 using Names = std::vector<std::string>;
 
+// A command line, and the status and output it should give.
+struct ArgumentsCase {
+  std::vector<std::string> args;
+  int status;
+  std::string output;
+};
+
 // --help and --version (on Windows also /?) answer with status 0 and touch
 // no file; any other first argument is the input, so a file named like a
 // switch is converted when its path is written another way.
 TEST_F(EndToEndTest, HelpAndVersionAnswerWithoutTouchingAFile) {
   write_file(path("--help"), kGame);
   const std::string usage = message(kUsage);
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string output;
-  };
-  const Case cases[] = {
+  const ArgumentsCase cases[] = {
       {{"--help"}, 0, usage},
       {{"--version"}, 0, message("chtconv " CHTCONV_VERSION "\n")},
       {{"--help", "game.pat"}, 0, usage},
       {{"/?"}, target().windows ? 0 : 1, target().windows ? usage : message("Error opening /?\n")},
       {{"-h"}, 1, message("Error opening -h\n")},
   };
-  for (const Case& c : cases) {
+  for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.args[0]);
     Outcome r = run(c.args);
     EXPECT_EQ(r.status, c.status);
@@ -105,12 +107,7 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
   write_file(path("clean.pat"), kGame);
   write_file(path("--check"), kGame);
   const std::string usage = message(kUsage);
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string output;
-  };
-  const Case cases[] = {
+  const ArgumentsCase cases[] = {
       {{"--check", "cheats/game.pat"},
        1,
        message("cheats/game.pat:1: byte-order mark (EF BB BF) passed over: the list starts "
@@ -122,7 +119,7 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
       {{"--check"}, 1, usage},
       {{"--check", "missing.pat"}, 1, message("Error opening missing.pat\n")},
   };
-  for (const Case& c : cases) {
+  for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.args.back());
     Outcome r = run(c.args);
     EXPECT_EQ(r.status, c.status);
