@@ -40,10 +40,8 @@ void expect_masks_of_line(const TextInput::Line& line) {
   EXPECT_EQ(line.masks.nul_cr_lf & reach, expected.nul_cr_lf) << "line \"" << line.text << '"';
 }
 
-std::vector<std::string> lines_of(std::string_view bytes, std::size_t chunk,
-                                  std::size_t block_size) {
-  ChunkedSource source(bytes, chunk);
-  TextInput input(source, block_size);
+// Every line `input` hands out, each checked for its masks and padding.
+std::vector<std::string> read_lines(TextInput& input) {
   std::vector<std::string> lines;
   TextInput::Line line;
   while (input.read_line(&line)) {
@@ -58,6 +56,13 @@ std::vector<std::string> lines_of(std::string_view bytes, std::size_t chunk,
   }
   EXPECT_FALSE(input.failed());
   return lines;
+}
+
+std::vector<std::string> lines_of(std::string_view bytes, std::size_t chunk,
+                                  std::size_t block_size) {
+  ChunkedSource source(bytes, chunk);
+  TextInput input(source, block_size);
+  return read_lines(input);
 }
 
 // Each line comes with its own masks, wherever it starts in a word of them.
@@ -196,14 +201,7 @@ TEST(TextInputTest, PassesOverAByteOrderMarkAtTheStart) {
                      << "input \"" << c.bytes << "\", chunk " << chunk << " block " << block);
         ChunkedSource source(c.bytes, chunk);
         TextInput input(source, block);
-        std::vector<std::string> lines;
-        TextInput::Line line;
-        while (input.read_line(&line)) {
-          lines.emplace_back(line.text);
-          expect_masks_of_line(line);
-        }
-        EXPECT_FALSE(input.failed());
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(read_lines(input), c.lines);
         EXPECT_EQ(input.passed_over_byte_order_mark(), c.passed_over);
       }
     }
