@@ -52,15 +52,15 @@ test-windows: windows
 	cmake --build --preset dev
 	tests/with_wine.sh tests/windows_suites.sh
 
-# The whole test suite on a static 32-bit Linux build (the code paths of the
+# The whole test suite on a static 32-bit Linux build (the code of the
 # 32-bit Windows program) and on a static 64-bit ARM build, each run under
-# qemu's user-mode emulator; the 32-bit one twice, on a processor with SSE2
-# and on one without it (a Pentium III), for each of its paths.
+# qemu's user-mode emulator; the 32-bit one twice, the second time on a
+# Pentium III, the oldest processor it is built for.
 test-i686:
 	cmake --preset linux-i686
 	cmake --build --preset linux-i686
 	ctest --preset linux-i686
-	ctest --preset linux-i686-without-sse2
+	ctest --preset linux-i686-pentium3
 
 test-aarch64:
 	cmake --preset linux-aarch64

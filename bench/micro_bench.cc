@@ -7,52 +7,26 @@
 
 #include "cheatlist/cheat_list_writer.h"
 #include "pat/pat_reader.h"
-#include "pat/reader_patterns.h"
-#include "pat/scan_pattern.h"
-#include "text/byte_masks.h"
 #include "text/byte_stream.h"
 #include "text/text_input.h"
 #include "text/text_output.h"
 
 namespace {
 
-using reader_patterns::kBranchLine;
-using reader_patterns::kGroupLine;
-using reader_patterns::kMemberLine;
-using reader_patterns::kPairCloser;
-using reader_patterns::kSingleLine;
-
-void BM_Scan(benchmark::State& state, reader_patterns::ScanFunction scan, const char* line) {
+// Each pattern of the reader on a line of the shape it is for.
+void BM_Scan(benchmark::State& state, const char* pattern_text, const char* line) {
+  const ScanPattern pattern(pattern_text);
   std::string_view fields[3];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scan(line, std::span(fields)));
+    benchmark::DoNotOptimize(pattern.scan(line, std::span(fields)));
     benchmark::DoNotOptimize(fields);
   }
 }
-BENCHMARK_CAPTURE(BM_Scan, single, &ScanPattern::scan_fixed<kSingleLine>,
-                  "FF0100:0005\t- Infinite lives");
-BENCHMARK_CAPTURE(BM_Scan, pair_closer, &ScanPattern::scan_fixed<kPairCloser>,
-                  "FF0202:0001\t/ - Level select");
-BENCHMARK_CAPTURE(BM_Scan, group_line, &ScanPattern::scan_fixed<kGroupLine>,
-                  "FF0302:0001\t| |- x Laser");
-BENCHMARK_CAPTURE(BM_Scan, branch_line, &ScanPattern::scan_fixed<kBranchLine>,
-                  "FF0306:0003\t| | y Homing bomb");
-BENCHMARK_CAPTURE(BM_Scan, member_line, &ScanPattern::scan_fixed<kMemberLine>,
-                  "FF0302:0001\t| |- x Laser");
-
-// The reader's scan, from masks classified before, on a line in a padded
-// buffer as the reader's lines are.
-void BM_ScanFromMasks(benchmark::State& state) {
-  const std::string buffer = "FF0100:0005\t- Infinite lives" + std::string(ByteMasks::kGroup, ' ');
-  const std::string_view line(buffer.data(), buffer.size() - ByteMasks::kGroup);
-  const ByteMasks::Line masks = ByteMasks::classify_line(buffer.data());
-  std::string_view fields[3];
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(ScanPattern::scan_fixed<kSingleLine>(line, masks, fields));
-    benchmark::DoNotOptimize(fields);
-  }
-}
-BENCHMARK(BM_ScanFromMasks);
+BENCHMARK_CAPTURE(BM_Scan, single, "%s\t%s %[^\r\n]", "FF0100:0005\t- Infinite lives");
+BENCHMARK_CAPTURE(BM_Scan, pair_closer, "%s\t/ %s %[^\r\n]", "FF0202:0001\t/ - Level select");
+BENCHMARK_CAPTURE(BM_Scan, group_line, "%s\t%[^\r\n]", "FF0302:0001\t| |- x Laser");
+BENCHMARK_CAPTURE(BM_Scan, branch_line, "%s\t| | %s %[^\r\n]", "FF0306:0003\t| | y Homing bomb");
+BENCHMARK_CAPTURE(BM_Scan, member_line, "%s\t| |-%s %[^\r\n]", "FF0302:0001\t| |- x Laser");
 
 // A cheat list of every shape, repeated to about a megabyte.
 std::string sample_list() {

@@ -16,12 +16,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # A failed allocation throws std::bad_alloc through the core, as in the
 # program, so that the page reports "out of memory" and the module goes on.
-# The core is built with WebAssembly's SIMD instructions, in which
-# emscripten's SSE2 header gives the intrinsics of the SSE2 classifier and
-# of the scanner's searches: converting takes about a third less time than
-# a word at a time. Every browser since 2023 runs them.
-target_compile_options(chtconv_core PUBLIC -fwasm-exceptions -msimd128 -msse2)
-target_link_options(chtconv_core INTERFACE -fwasm-exceptions -msimd128)
+target_compile_options(chtconv_core PUBLIC -fwasm-exceptions)
+target_link_options(chtconv_core INTERFACE -fwasm-exceptions)
 
 # The converter for the page's worker: a loader for workers only that
 # makes no code from strings (the page's Content-Security-Policy allows
@@ -84,10 +80,9 @@ set(low_memory_page ${PROJECT_BINARY_DIR}/test-pages/chtconv-low-memory.html)
 add_web_page(${low_memory_page} chtconv_web_low_memory)
 add_custom_target(web_test_pages ALL DEPENDS ${low_memory_page})
 
-# The unit tests of the code the SIMD build changes (the classifiers, the
-# scanner's searches, the reader and the text input), built into
-# WebAssembly as the page's core is and run in node: every classifier
-# against the bytes one by one, the SIMD one chosen. Built by make test-web
+# The unit tests of the reading (the scans, the reader, the checker and the
+# text input), built into WebAssembly as the page's core is and run in
+# node: a 32-bit machine with another C library. Built by make test-web
 # only, where GoogleTest's sources are (make web needs no GoogleTest).
 set(CHTCONV_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH
     "GoogleTest sources to build the tests with (Debian's googletest package puts them here)")
@@ -100,10 +95,9 @@ if(EXISTS ${CHTCONV_GOOGLETEST_SOURCES}/CMakeLists.txt)
   add_subdirectory(tests/support)
   set_target_properties(chtconv_test_support PROPERTIES EXCLUDE_FROM_ALL ON)
   add_executable(chtconv_web_unit_tests EXCLUDE_FROM_ALL
-    src/pat/byte_class_test.cc
+    src/pat/list_check_test.cc
     src/pat/pat_reader_test.cc
     src/pat/scan_pattern_test.cc
-    src/text/byte_masks_test.cc
     src/text/text_input_test.cc)
   target_link_libraries(chtconv_web_unit_tests PRIVATE chtconv_core chtconv_test_support
                         GTest::gtest_main)
@@ -121,9 +115,7 @@ add_test(NAME web_page
   COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
 if(web_unit_tests)
   add_test(NAME web_unit_tests COMMAND node $<TARGET_FILE:chtconv_web_unit_tests>)
-  set_tests_properties(web_unit_tests PROPERTIES
-    LABELS web
-    ENVIRONMENT "CHTCONV_TEST_CLASSIFIER=SSE2")
+  set_tests_properties(web_unit_tests PROPERTIES LABELS web)
 endif()
 set_tests_properties(web_page PROPERTIES
   LABELS web

@@ -1,8 +1,8 @@
 // The whole conversion in memory: any bytes in, a well-formed cheat file
 // out (or, for UTF-16 text, a refusal and nothing), the same whatever the
-// sizes of the reads and the buffers. The check of the same list reads it
-// alike: as many cheats as the file has records, each finding on a line of
-// the list.
+// sizes of the reads and the buffers, and the same with the checker looking
+// on: it counts as many cheats as the file has records, and reports each
+// finding on a line of the list.
 
 #include <algorithm>
 #include <cstdint>
@@ -31,20 +31,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = static_cast<std::int64_t>(std::count(input.begin(), input.end(), '\n')) + 1;
   fuzz_check(shape.records <= lines, "more records than lines");
 
+  const auto check_finding = [&](const Finding& finding) {
+    fuzz_check(finding.line >= 1 && static_cast<std::int64_t>(finding.line) <= lines,
+               "a finding outside the list");
+    fuzz_check(finding.text.size() <= kShownTextSize, "a finding's line shown too long");
+    fuzz_check(!describe(finding).empty(), "a finding without words");
+  };
   for (std::size_t block : {std::size_t{4096}, std::size_t{1}}) {
     MemorySource check_source(input, block);
-    const ListCheck check = check_list(
-        check_source,
-        [&](const Finding& finding) {
-          fuzz_check(finding.line >= 1 && static_cast<std::int64_t>(finding.line) <= lines,
-                     "a finding outside the list");
-          fuzz_check(finding.text.size() <= kShownTextSize, "a finding's line shown too long");
-          fuzz_check(!describe(finding).empty(), "a finding without words");
-        },
-        block);
+    const ListCheck check = check_list(check_source, check_finding, block);
     fuzz_check((check.failure == TextInput::Failure::kUtf16) == utf16, "check failed");
     fuzz_check(static_cast<std::int64_t>(check.cheats) == shape.records,
                "the check counts other cheats than the conversion writes");
+
+    MemorySource watched_source(input, block);
+    MemorySink watched;
+    ListChecker checker(check_finding);
+    fuzz_check(convert(watched_source, watched, {.input_block = block, .output = 4096}, &checker) ==
+                   expected,
+               "conversion with the checker looking on failed");
+    fuzz_check(watched.bytes() == output.bytes(), "the checker looking on changed the output");
+    fuzz_check(checker.cheats() == check.cheats, "the checker counts other cheats in a conversion");
   }
 
   // Short reads and tiny buffers: lines straddle blocks, the input buffer

@@ -40,7 +40,7 @@ std::size_t output_buffer_size(const ByteSource& input, std::size_t largest) {
 }
 
 void print_read_error(Host& host, const char* input_path, const char* reason) {
-  host.print(std::string("Error reading ") + input_path + reason + "\n");
+  host.print(read_error_message(input_path, reason) + "\n");
 }
 
 std::string counted(std::uint64_t count, const char* one, const char* many) {
@@ -49,10 +49,8 @@ std::string counted(std::uint64_t count, const char* one, const char* many) {
 
 // --check: reads the list as a conversion does, writes nothing, and prints
 // each finding as FILE:LINE: what happened, as compilers do, then a summary.
-// Status 0 when nothing was found. Kept out of line, so that the
-// conversion, which the program's main() takes in, is compiled as it would
-// be without it.
-[[gnu::noinline]] int check_file(const char* input_path, Host& host) {
+// Status 0 when nothing was found.
+int check_file(const char* input_path, Host& host) {
   ByteSource* input = host.open_input(input_path);
   if (input == nullptr) {
     host.print(std::string("Error opening ") + input_path + "\n");
@@ -82,10 +80,11 @@ std::string counted(std::uint64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers) {
+ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffers,
+                      ReadingObserver* observer) {
   TextInput text_in(input, buffers.input_block);
   TextOutput text_out(output, output_buffer_size(input, buffers.output));
-  PatReader reader(text_in);
+  PatReader reader(text_in, observer);
   CheatListWriter writer(text_out);
   while (!text_out.failed() && reader.next()) writer.write_record(reader.name(), reader.codes());
   if (text_in.failed()) {
@@ -94,11 +93,6 @@ ConvertResult convert(ByteSource& input, ByteSink& output, ConvertBuffers buffer
   }
   if (!text_out.flush()) return ConvertResult::kWriteFailed;
   return ConvertResult::kDone;
-}
-
-ConvertResult convert(ByteSource& input, ByteSink& output) {
-  return convert(input, output,
-                 {.input_block = TextInput::kBlockSize, .output = TextOutput::kBufferSize});
 }
 
 int run(int argc, char** argv, Host& host) {
@@ -167,7 +161,7 @@ int run(int argc, char** argv, Host& host) {
                      : result == ConvertResult::kUtf16Input ? kUtf16Reason
                                                             : "");
   } else {
-    host.print("Error writing cheat file\n");
+    host.print(std::string(kWriteErrorMessage) + "\n");
   }
   return 1;
 }

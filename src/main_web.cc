@@ -9,14 +9,12 @@
 #include <new>
 #include <string>
 
-#include "cheatlist/cheat_list_writer.h"
+#include "converter.h"
 #include "output_name.h"
 #include "pat/finding.h"
 #include "pat/list_check.h"
 #include "platform/js_stream.h"
 #include "read_failure.h"
-#include "text/text_input.h"
-#include "text/text_output.h"
 
 extern "C" {
 // Shows a record on the page (src/web/library.js).
@@ -25,23 +23,76 @@ void chtconv_js_preview(const char* name, std::size_t name_size, const char* cod
 // Shows a finding on the page: its line, its words and the line's text.
 void chtconv_js_finding(double line, const char* message, std::size_t message_size,
                         const char* text, std::size_t text_size);
+// Hands the page what a conversion came to (a PageResult).
+void chtconv_js_result(int converted, double cheats, double findings, const char* message,
+                       std::size_t message_size);
 }
 
 namespace {
 
-std::string output_name;
-double records = 0;
-double findings = 0;
-// What follows "Error reading FILE" after the last conversion's read failed.
-const char* read_failure_reason = "";
+// What a conversion on the page came to: whether the cheat file is
+// complete, the cheats it holds and the findings of the list, or the
+// program's message for the failure, without the file's name, which the
+// page shows beside it.
+struct PageResult {
+  bool converted = false;
+  std::uint64_t cheats = 0;
+  std::uint64_t findings = 0;
+  std::string message;
+};
 
-// What chtconv_convert() returns; worker.js gives the messages.
-enum ConvertStatus : int { kDone = 0, kReadFailed = 1, kWriteFailed = 2 };
+// The checker of the list, which also shows the first records it reads.
+class PageChecker : public ListChecker {
+ public:
+  PageChecker(Report report, std::uint64_t preview)
+      : ListChecker(std::move(report)), preview_(preview) {}
 
-ConvertStatus read_failed(const char* reason) {
-  read_failure_reason = reason;
-  return kReadFailed;
+  void entry_completed(std::string_view name, std::string_view codes) override {
+    ListChecker::entry_completed(name, codes);
+    if (cheats() <= preview_) {
+      chtconv_js_preview(name.data(), name.size(), codes.data(), codes.size());
+    }
+  }
+
+ private:
+  std::uint64_t preview_;
+};
+
+PageResult convert_file(std::uint64_t input_size, std::uint64_t preview,
+                        std::uint64_t shown_findings) {
+  JsSource input(input_size);
+  JsSink output;
+  std::uint64_t shown = 0;
+  PageChecker checker(
+      [&](const Finding& finding) {
+        if (shown++ >= shown_findings) return;
+        const std::string message = describe(finding);
+        chtconv_js_finding(static_cast<double>(finding.line), message.data(), message.size(),
+                           finding.text.data(), finding.text.size());
+      },
+      preview);
+  ConvertResult result;
+  try {
+    result = convert(input, output, {}, &checker);
+  } catch (const std::bad_alloc&) {
+    // As in the program: an input that needs more memory than the page may
+    // take fails, and what it took is freed.
+    return {.message = read_error_message("", kOutOfMemoryReason)};
+  }
+  switch (result) {
+    case ConvertResult::kDone:
+      return {.converted = true, .cheats = checker.cheats(), .findings = checker.findings()};
+    case ConvertResult::kUtf16Input:
+      return {.message = read_error_message("", kUtf16Reason)};
+    case ConvertResult::kReadFailed:
+      return {.message = read_error_message("", "")};
+    case ConvertResult::kWriteFailed:
+      break;
+  }
+  return {.message = kWriteErrorMessage};
 }
+
+std::string output_name;
 
 }  // namespace
 
@@ -52,54 +103,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chtconv_output_name(const char* file
   return output_name.c_str();
 }
 
-// Converts the file the script serves, of `input_size` bytes, and hands the
-// first `preview` records and the first `shown_findings` findings to the
-// script as well. The cheat file is the program's byte for byte: the
-// checking reader reads a list as the conversion's does, and its cheats are
-// written as the program writes them.
-extern "C" EMSCRIPTEN_KEEPALIVE int chtconv_convert(double input_size, int preview,
-                                                    int shown_findings) {
-  JsSource input(static_cast<std::uint64_t>(input_size));
-  JsSink output;
-  records = 0;
-  findings = 0;
-  try {
-    TextOutput text_out(output);
-    CheatListWriter writer(text_out);
-    const auto show_finding = [&](const Finding& finding) {
-      if (findings++ >= shown_findings) return;
-      const std::string message = describe(finding);
-      chtconv_js_finding(static_cast<double>(finding.line), message.data(), message.size(),
-                         finding.text.data(), finding.text.size());
-    };
-    const auto write_cheat = [&](std::string_view name, std::string_view codes) {
-      writer.write_record(name, codes);
-      if (records < preview) {
-        chtconv_js_preview(name.data(), name.size(), codes.data(), codes.size());
-      }
-      ++records;
-      return !text_out.failed();
-    };
-    const ListCheck result = check_list(input, show_finding, write_cheat);
-    if (result.failure == TextInput::Failure::kUtf16) return read_failed(kUtf16Reason);
-    if (result.failure != TextInput::Failure::kNone) return read_failed("");
-    if (!text_out.flush()) return kWriteFailed;
-    return kDone;
-  } catch (const std::bad_alloc&) {
-    // As in the program: an input that needs more memory than the page may
-    // take fails, and what it took is freed.
-    return read_failed(kOutOfMemoryReason);
-  }
+// Converts the file the script serves, of `input_size` bytes, into the
+// cheat file it keeps, and hands the first `preview` records and the first
+// `shown_findings` findings to the script as well, then what the
+// conversion came to. The cheat file is the program's byte for byte: the
+// same conversion, with the checker looking on.
+extern "C" EMSCRIPTEN_KEEPALIVE void chtconv_convert(double input_size, double preview,
+                                                     double shown_findings) {
+  const PageResult result =
+      convert_file(static_cast<std::uint64_t>(input_size), static_cast<std::uint64_t>(preview),
+                   static_cast<std::uint64_t>(shown_findings));
+  chtconv_js_result(result.converted ? 1 : 0, static_cast<double>(result.cheats),
+                    static_cast<double>(result.findings), result.message.data(),
+                    result.message.size());
 }
 
-// The number of records the last conversion wrote.
-extern "C" EMSCRIPTEN_KEEPALIVE double chtconv_records() { return records; }
-
-// Why the last conversion's read failed, in words: the end of the program's
-// message "Error reading FILE".
-extern "C" EMSCRIPTEN_KEEPALIVE const char* chtconv_read_failure_reason() {
-  return read_failure_reason;
+// The program's words for the failures that the script meets itself, to
+// show beside the file's name: the browser ran out of memory for the list,
+// or could not keep its cheat file.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chtconv_out_of_memory_message() {
+  static const std::string message = read_error_message("", kOutOfMemoryReason);
+  return message.c_str();
 }
 
-// The number of findings the last conversion made, shown or not.
-extern "C" EMSCRIPTEN_KEEPALIVE double chtconv_findings() { return findings; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chtconv_write_error_message() {
+  return kWriteErrorMessage;
+}

@@ -1,9 +1,9 @@
 #ifndef CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_
 #define CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_
 
+#include <string>
 #include <string_view>
 
-#include "cheatlist/record_head.h"
 #include "text/text_output.h"
 
 // Writes cheats as the numbered sections of a Tavrin cheat file, each
@@ -12,18 +12,24 @@
 //   0=Off
 //   1=On,codes
 //   (empty line)
-// with indexes counting up from 0.
+// with indexes counting up from 0, and every line ended by CR LF.
 class CheatListWriter {
  public:
-  explicit CheatListWriter(TextOutput& out) : out_(out) {}
+  explicit CheatListWriter(TextOutput& out);
 
   // Writes the next record. The name and the codes go out byte for byte.
   // They are parts of lines, so they hold no LF.
   void write_record(std::string_view name, std::string_view codes);
 
  private:
+  // Counts the index in the head up by one.
+  void count_up();
+
   TextOutput& out_;
-  RecordHead head_;
+  // The lines before the name, "[index]\r\nName=", kept for the next
+  // record, whose index is counted up in its digits: cheaper than
+  // formatting the number anew for every record.
+  std::string head_;
 };
 
 #endif  // CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_

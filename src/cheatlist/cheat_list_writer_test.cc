@@ -49,8 +49,8 @@ TEST(CheatListWriterTest, WritesFiveLinesWithCrLf) {
   }
 }
 
-// Names and code lists of every length up to past the short copies, each
-// byte distinct, so that a copy that drops, repeats or shifts a byte shows.
+// Names and code lists of many lengths, each byte distinct, so that a copy
+// that drops, repeats or shifts a byte shows.
 // Each field ends where its memory does, so that reading past it shows
 // under AddressSanitizer.
 TEST(CheatListWriterTest, CopiesFieldsOfEveryLength) {
@@ -80,11 +80,10 @@ TEST(CheatListWriterTest, FieldsWithoutBytesAreEmpty) {
   EXPECT_EQ(record_bytes(std::string_view(), std::string_view(), 8), kEmpty);
 }
 
-// Records follow each other with indexes counting up from 0, past the
-// carries into a second and a third digit: through the default buffer,
-// through one that only takes them in pieces, and through ones that end
-// at a record's end or just past it, where the copies of the head and of
-// the fixed text write past the room reserved.
+// Records follow each other with indexes counting up from 0, into a second
+// and a third digit: through the default buffer, through one that only
+// takes them in pieces, and through ones that end at a record's end or
+// just past it.
 TEST(CheatListWriterTest, NumbersTheRecordsFromZero) {
   std::vector<std::string> names;
   std::string expected;

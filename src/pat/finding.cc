@@ -29,7 +29,7 @@ std::string describe(const Finding& finding) {
     case FindingKind::kByteOrderMark:
       return "byte-order mark (EF BB BF) passed over: the list starts after it";
     case FindingKind::kZeroByte:
-      return "zero byte at column " + std::to_string(finding.number) +
+      return "zero byte at column " + std::to_string(finding.column) +
              ": the rest of the line was not read";
     case FindingKind::kCodeOnly:
       return "cheat has no name of its own: the line holds only a code, and the cheat takes the "
@@ -38,7 +38,7 @@ std::string describe(const Finding& finding) {
       return "cheat is named \"" + std::string(finding.name) + "\", a tree mark";
     case FindingKind::kPairWithoutSlash:
       return "line has no \"/\" mark, but the pair opened on line " +
-             std::to_string(finding.number) + " took its code all the same";
+             std::to_string(finding.opener_line) + " took its code all the same";
     case FindingKind::kPairWithoutSecondLine:
       return "pair opened here has no second line: the list ends first";
     case FindingKind::kCloserWithMore:
@@ -50,7 +50,7 @@ std::string describe(const Finding& finding) {
     case FindingKind::kGroupClosedByEnd:
       return "group opened here is closed by the end of the list, not by a \"|/\" line: it took "
              "the codes of " +
-             more_lines(finding.number);
+             more_lines(finding.lines_taken);
   }
   return "";
 }

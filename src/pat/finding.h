@@ -28,10 +28,9 @@ struct Finding {
   // The line's text, at most kShownTextSize bytes of it (see shown_text).
   // Valid while the finding is being reported.
   std::string_view text = {};
-  // kZeroByte: the byte's column, from 1. kPairWithoutSlash: the line that
-  // opened the pair. kGroupClosedByEnd: the lines after the opener whose
-  // codes the group took.
-  std::uint64_t number = 0;
+  std::uint64_t column = 0;       // kZeroByte: the byte's column, from 1
+  std::uint64_t opener_line = 0;  // kPairWithoutSlash: the line that opened the pair
+  std::uint64_t lines_taken = 0;  // kGroupClosedByEnd: lines after the opener taken
   std::string_view name = {};     // kTreeMarkName: the cheat's name
   bool only_white_space = false;  // k...WithMore: what follows the mark is white space
 };

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cheatlist/cheat_list_writer.h"
 #include "converter.h"
 #include "text/byte_stream.h"
-#include "text/text_output.h"
 
 namespace {
 
@@ -171,10 +169,10 @@ TEST(ListCheckTest, ShowsALongLineCut) {
   }
 }
 
-// The cheats a check hands out are the conversion's records: a cheat file
-// written from them is the converter's byte for byte, whatever the list
-// holds; and the handler stops the reading where it says so.
-TEST(ListCheckTest, HandsOutTheCheatsTheConversionWrites) {
+// A conversion that the checker looks on writes the same bytes as one
+// without it, whatever the list holds, and the checker counts the cheats
+// the conversion writes.
+TEST(ListCheckTest, LooksOnAConversionWithoutChangingIt) {
   using std::string_literals::operator""s;
   const std::string input =
       "\xEF\xBB\xBFNOTA-CODE\t- Player\nFF0100:0005\t- Infinite lives\nFF0101\n\n"
@@ -189,29 +187,14 @@ TEST(ListCheckTest, HandsOutTheCheatsTheConversionWrites) {
     SCOPED_TRACE(testing::Message() << "block " << block_size);
     MemorySource source(input);
     MemorySink sink;
-    TextOutput text_out(sink);
-    CheatListWriter writer(text_out);
     std::uint64_t findings = 0;
-    const ListCheck result = check_list(
-        source, [&](const Finding&) { ++findings; },
-        [&](std::string_view name, std::string_view codes) {
-          writer.write_record(name, codes);
-          return true;
-        },
-        block_size);
-    ASSERT_TRUE(text_out.flush());
+    ListChecker checker([&](const Finding&) { ++findings; });
+    ASSERT_EQ(convert(source, sink, {.input_block = block_size}, &checker), ConvertResult::kDone);
     EXPECT_EQ(sink.bytes(), converted.bytes());
-    EXPECT_EQ(result.findings, findings);
+    EXPECT_EQ(checker.cheats(), 4U);
+    EXPECT_EQ(checker.findings(), findings);
     EXPECT_GT(findings, 0U);
   }
-
-  MemorySource source(input);
-  int handed = 0;
-  const ListCheck stopped = check_list(
-      source, [](const Finding&) {},
-      [&](std::string_view, std::string_view) { return ++handed < 2; });
-  EXPECT_EQ(handed, 2);
-  EXPECT_EQ(stopped.cheats, 2U);
 }
 
 TEST(ListCheckTest, RefusesUtf16Text) {

@@ -1,6 +1,280 @@
+// How a PAT cheat list is read.
+//
+// A line is a code, white space, and a shape that depends on the kind of
+// line: a marker (a token such as "-" that comes before the name, read and
+// never used) and the cheat's name, or a tree mark that ties the line to
+// the lines before and after it:
+//
+//   NOTA-CODE    - Player          a skip line: no cheat
+//   FF0100:0005  - Infinite lives  a single-line cheat
+//   FF0200:0001  \_ Level select   a pair: "\_" opens it,
+//   FF0202:0001  / - Level select  the next line closes it with "/"
+//   FF0300:00FF  |\ Weapons        a group: "|\" opens it,
+//   FF0302:0001  | |- x Laser      a member, with a name
+//   FF0304:0002  | |_              a branch mark: the next line is
+//   FF0306:0003  | | y Homing bomb   its branch line, with a name
+//   FF0308:0004  |/                the group's closer
+//
+// Every line is scanned with a pattern of the C library's scanf, with its
+// conventions: the reader reads what sscanf would have read. A pair or a
+// group becomes one entry whose code list holds all its codes, separated
+// by ", ", and whose name is the last name one of its lines gave.
+
 #include "pat/pat_reader.h"
 
-#include "pat/pat_reader_steps.h"
+#include <algorithm>
+#include <array>
+#include <stdexcept>
 
-// The conversion's reader, whose observer does nothing.
-template class BasicPatReader<UnobservedReading>;
+// ---------------------------------------------------------------------------
+// Scanning a line, with the conventions of sscanf that matter here:
+//   - white space in a pattern matches any run of white space in the line,
+//     none included;
+//   - "%s" passes over white space, then takes the longest run of other
+//     bytes, at least one;
+//   - "%[^\r\n]" takes the longest run of bytes other than CR and LF, at
+//     least one, without passing over white space first;
+//   - any other byte of the pattern must be the next byte of the line;
+//   - the scan stops at the first of these that fails, and at the end of
+//     the line, which is its first NUL byte: the fields filled until then
+//     keep their new values, the others their old ones.
+
+namespace {
+
+// What each byte is to the scans, looked up once a byte as they run: white
+// space, which "%s" passes over and which ends its token; the end of the
+// line (NUL), which ends every run; CR and LF, which end a "%[^\r\n]" run.
+enum ByteRole : unsigned char { kSpace = 1, kEndsToken = 2, kEndsNotCrLf = 4 };
+constexpr std::array<unsigned char, 256> kByteRoles = [] {
+  std::array<unsigned char, 256> roles{};
+  for (int byte = 0; byte < 256; ++byte) {
+    if (is_scan_space(static_cast<char>(byte))) {
+      roles[static_cast<std::size_t>(byte)] |= kSpace | kEndsToken;
+    }
+  }
+  roles['\0'] |= kEndsToken | kEndsNotCrLf;
+  roles['\r'] |= kEndsNotCrLf;
+  roles['\n'] |= kEndsNotCrLf;
+  return roles;
+}();
+
+// The end of the run of bytes from `at` that have none of `roles`.
+std::size_t run_end(std::string_view line, std::size_t at, unsigned char roles) {
+  while (at < line.size() && (kByteRoles[static_cast<unsigned char>(line[at])] & roles) == 0) ++at;
+  return at;
+}
+
+// The first byte from `at` that is not white space.
+std::size_t skip_space(std::string_view line, std::size_t at) {
+  while (at < line.size() && (kByteRoles[static_cast<unsigned char>(line[at])] & kSpace) != 0) ++at;
+  return at;
+}
+
+}  // namespace
+
+ScanPattern::ScanPattern(std::string_view text) : text_(text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view rest = text.substr(i);
+    if (is_scan_space(rest[0])) {
+      if (count_ == 0 || steps_[count_ - 1] != Step::kSpace) add(Step::kSpace);
+    } else if (rest[0] != '%') {
+      add(Step::kLiteral, rest[0]);
+    } else if (rest.starts_with("%s")) {
+      // "%s" passes over white space itself.
+      if (count_ > 0 && steps_[count_ - 1] == Step::kSpace) --count_;
+      add(Step::kToken);
+      i += 1;
+    } else if (rest.starts_with("%[^\r\n]")) {
+      add(Step::kNotCrLf);
+      i += 6;
+    } else {
+      throw std::invalid_argument("a conversion the scans do not know");
+    }
+  }
+}
+
+void ScanPattern::add(Step step, char literal) {
+  if (count_ == steps_.size()) throw std::length_error("scan pattern too long");
+  literals_[count_] = literal;
+  steps_[count_++] = step;
+}
+
+int ScanPattern::scan(std::string_view line, std::span<std::string_view> fields) const {
+  std::size_t filled = 0;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count_; ++i) {
+    switch (steps_[i]) {
+      case Step::kSpace:
+        at = skip_space(line, at);
+        continue;
+      case Step::kLiteral:
+        if (at == line.size() || line[at] != literals_[i]) return static_cast<int>(filled);
+        ++at;
+        continue;
+      case Step::kToken:
+      case Step::kNotCrLf:
+        break;
+    }
+    if (filled == fields.size()) break;
+    const std::size_t start = steps_[i] == Step::kToken ? skip_space(line, at) : at;
+    const std::size_t end =
+        run_end(line, start, steps_[i] == Step::kToken ? kEndsToken : kEndsNotCrLf);
+    if (end == start) break;
+    fields[filled++] = line.substr(start, end - start);
+    at = end;
+  }
+  return static_cast<int>(filled);
+}
+
+// ---------------------------------------------------------------------------
+// The patterns of the lines.
+
+namespace {
+
+// The first line of an entry. Its first two fields are those of "%s\t%s",
+// the scan that tells what the line starts.
+const ScanPattern kSingleLine("%s\t%s %[^\r\n]");
+const ScanPattern kFirstScan("%s\t%s");
+// The line after a pair's opener.
+const ScanPattern kPairCloserLine("%s\t/ %s %[^\r\n]");
+// A line of a group, then again for a member ("| |-").
+const ScanPattern kGroupLine("%s\t%[^\r\n]");
+const ScanPattern kMemberLine("%s\t| |-%s %[^\r\n]");
+// The line after a branch mark ("| |_").
+const ScanPattern kBranchLine("%s\t| | %s %[^\r\n]");
+
+const ScanPattern* const kPatterns[] = {&kSingleLine, &kFirstScan,  &kPairCloserLine,
+                                        &kGroupLine,  &kMemberLine, &kBranchLine};
+
+}  // namespace
+
+std::span<const ScanPattern* const> reader_patterns() { return kPatterns; }
+
+// ---------------------------------------------------------------------------
+// Reading entries.
+
+using namespace pat_marks;
+
+// Reads the next line that is not blank and scans it with `pattern`: the
+// number of fields filled, or 0 at the end of the input. Blank lines carry
+// no cheat and are passed over wherever they stand; they are the lines
+// every pattern of the reader fills no field from, as each starts with
+// "%s", so the scan itself tells them.
+int PatReader::scan_next_line(const ScanPattern& pattern, Fields& fields) {
+  int filled;
+  do {
+    // The fields point into the lines read so far; before those move, the
+    // fields take copies.
+    if (!input_.read_line(&line_, [this] {
+          for (TextField* field : {&codes_, &code_, &marker_, &name_, &tail_}) field->keep();
+        })) {
+      return 0;
+    }
+    if (observer_ != nullptr) observer_->line_read(line_);
+    filled = pattern.scan(line_, fields);
+  } while (filled == 0);
+  return filled;
+}
+
+namespace {
+
+// Stores the first `count` fields a scan took; the others keep their values.
+void store(const std::array<std::string_view, 3>& fields, int count,
+           std::initializer_list<TextField*> into) {
+  for (int i = 0; i < count; ++i) into.begin()[i]->set(fields[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace
+
+void PatReader::tell(LineRole role, const Fields& fields, int filled) {
+  if (observer_ != nullptr) {
+    observer_->line_scanned(role,
+                            {line_, std::span(fields).first(static_cast<std::size_t>(filled))});
+  }
+}
+
+// An entry starts with a line scanned with "%s\t%s": its code goes into the
+// code list and the token after it into the name. NOTA-CODE makes it a
+// skip line; "\_" opens a pair and "|\" a group; anything else is a single
+// line, scanned again with "%s\t%s %[^\r\n]" into the code, the marker and
+// the name. The first scan's pattern is the start of the single-line one,
+// so one scan with the longer pattern serves both.
+bool PatReader::next() {
+  Fields first;
+  while (const int filled = scan_next_line(kSingleLine, first)) {
+    if (process_entry(first, filled)) {
+      if (observer_ != nullptr) observer_->entry_completed(name(), codes());
+      return true;
+    }
+  }
+  if (observer_ != nullptr) observer_->list_ended();
+  return false;
+}
+
+// False for a skip line, which yields no entry.
+bool PatReader::process_entry(const Fields& first, int filled) {
+  const int first_scan = std::min(filled, 2);
+  store(first, first_scan, {&codes_, &name_});
+  if (codes_ == kSkipCode) {
+    tell(LineRole::kSkip, first, first_scan);
+    return false;
+  }
+  if (name_ == kPairOpener) {
+    tell(LineRole::kPairOpener, first, first_scan);
+    complete_pair();
+  } else if (name_ == kGroupOpener) {
+    tell(LineRole::kGroupOpener, first, first_scan);
+    complete_group();
+  } else {
+    tell(LineRole::kSingle, first, filled);
+    store(first, filled, {&code_, &marker_, &name_});
+  }
+  return true;
+}
+
+// The line after "\_" closes the pair with "/" and carries the name. At the
+// end of the input the pair is complete with its opener alone.
+void PatReader::complete_pair() {
+  Fields fields;
+  const int filled = scan_next_line(kPairCloserLine, fields);
+  if (filled == 0) {
+    if (observer_ != nullptr) observer_->input_ended_before(LineRole::kPairCloser);
+    return;
+  }
+  tell(LineRole::kPairCloser, fields, filled);
+  store(fields, filled, {&code_, &marker_, &name_});
+  append_code();
+}
+
+// Every line after "|\" adds its code, up to a line whose rest after the
+// code is exactly "|/", or the end of the input. The name is the last one
+// a member line ("| |-") or a branch line (the line after "| |_") gives.
+// A line that leaves the rest out is tested with the rest of the line
+// before it.
+void PatReader::complete_group() {
+  Fields fields;
+  while (const int filled = scan_next_line(kGroupLine, fields)) {
+    tell(LineRole::kGroupLine, fields, filled);
+    store(fields, filled, {&code_, &tail_});
+    append_code();
+    if (tail_ == kBranchMark) {
+      const int branch_filled = scan_next_line(kBranchLine, fields);
+      if (branch_filled == 0) {
+        if (observer_ != nullptr) observer_->input_ended_before(LineRole::kBranchLine);
+        return;
+      }
+      tell(LineRole::kBranchLine, fields, branch_filled);
+      store(fields, branch_filled, {&code_, &marker_, &name_});
+      append_code();
+    } else if (tail_.starts_with(kMemberMark)) {
+      const int member_filled = kMemberLine.scan(line_, fields);
+      tell(LineRole::kMemberLine, fields, member_filled);
+      store(fields, member_filled, {&code_, &marker_, &name_});
+    } else if (tail_ == kGroupCloser) {
+      return;
+    }
+  }
+  if (observer_ != nullptr) observer_->input_ended_before(LineRole::kGroupLine);
+}
+
+void PatReader::append_code() { codes_.append({", ", code_.view()}); }

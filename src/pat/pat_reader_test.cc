@@ -107,21 +107,17 @@ TEST(PatReaderTest, FieldsPersistBetweenEntries) {
   });
 }
 
-// A single line of three fields is stored in one step, apart from the
-// general path for lines of other shapes: it must leave the fields as that
-// path would, the code list and the name from the line, the name kept for
-// the lines after it, whether the line was scanned from its masks or, too
-// long for them, from its bytes.
-TEST(PatReaderTest, SingleLineStoresWhatTheGeneralPathStores) {
-  const std::string long_name(ByteMasks::kLineBits, 'n');
+// A single line leaves the fields as the lines after it need them: the
+// code list and the name from the line, the name kept for the lines after
+// it, however long the line.
+TEST(PatReaderTest, SingleLineLeavesItsFieldsToTheLinesAfterIt) {
+  const std::string long_name(200, 'n');
   check({
       {"a code alone after a single line takes its name",
        "A1\t- First\nB2\n",
        {{"First", "A1"}, {"First", "B2"}}},
       {"... a name cut by a lone CR", "A1\t- Na\rme\nB2\n", {{"Na", "A1"}, {"Na", "B2"}}},
-      {"... a line longer than its masks reach",
-       "A1\t- " + long_name + "\nB2\n",
-       {{long_name, "A1"}, {long_name, "B2"}}},
+      {"... a long name", "A1\t- " + long_name + "\nB2\n", {{long_name, "A1"}, {long_name, "B2"}}},
       {"... with a pair and a skip line between",
        "A1\t- First\nC1\t\\_ x\nC2\t/ - P\nNOTA-CODE\nB2\n",
        {{"First", "A1"}, {"P", "C1, C2"}, {"P", "B2"}}},

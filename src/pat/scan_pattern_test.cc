@@ -1,4 +1,5 @@
-#include "pat/scan_pattern.h"
+// The reader's scans of a line (ScanPattern, pat/pat_reader.h) against
+// the C library's sscanf, with every pattern of the reader.
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "pat/reader_patterns.h"
+#include "pat/pat_reader.h"
 #include "support/scan_oracle.h"
-#include "text/byte_masks.h"
 
 namespace {
 
 // The bytes that follow a line in its buffer: ones that would end or
 // extend its fields, had a scan looked past the line's end.
-const std::string kAfterLine =
-    std::string(ByteMasks::kGroup / 2, '\t') + std::string(ByteMasks::kGroup / 2, 'x');
-
-const reader_patterns::ReaderPattern& reader_pattern(std::string_view text) {
-  for (const auto& pattern : reader_patterns::kAll) {
-    if (pattern.text == text) return pattern;
-  }
-  throw std::invalid_argument("not a reader pattern");
-}
+const std::string kAfterLine = std::string(32, '\t') + std::string(32, 'x');
 
 struct ScanCase {
   const char* pattern;
@@ -62,9 +54,6 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
       // Control bytes and bytes above 0x7F are not white space.
       {"%s\t%s %[^\r\n]", "\xff\x83\t\x5c\x7f n\x01\xe0", 3, {"\xff\x83", "\x5c\x7f", "n\x01\xe0"}},
       {"%s\t%s %[^\r\n]", "A\x01\tB\x01 C", 3, {"A\x01", "B\x01", "C"}},
-      // The longest line the masks reach, and one byte more.
-      {"%s\t%s %[^\r\n]", "A\t- " + std::string(53, 'n'), 3, {"A", "-", std::string(53, 'n')}},
-      {"%s\t%s %[^\r\n]", "A\t- " + std::string(54, 'n'), 3, {"A", "-", std::string(54, 'n')}},
       {"%s\t%[^\r\n]", std::string(63, 'A') + "\t", 1, {std::string(63, 'A'), "old"}},
   };
   for (const ScanCase& c : cases) {
@@ -73,15 +62,20 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
     int filled = ScanPattern(c.pattern).scan(c.line, fields);
     EXPECT_EQ(filled, c.filled);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields);
-    // From the masks too, as the reader scans.
-    ScanResult from_masks =
-        scan_with_masks(reader_pattern(c.pattern).scan_from_masks, c.line, kAfterLine);
-    EXPECT_EQ(from_masks.filled, c.filled);
+    // The same where bytes follow the line in its buffer.
+    ScanResult in_buffer = scan_with_reader(c.pattern, c.line, kAfterLine);
+    EXPECT_EQ(in_buffer.filled, c.filled);
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
       if (c.fields[i] != "old") {
-        EXPECT_EQ(from_masks.fields[i], c.fields[i]);
+        EXPECT_EQ(in_buffer.fields[i], c.fields[i]);
       }
     }
+  }
+}
+
+TEST(ScanPatternTest, RefusesConversionsItDoesNotKnow) {
+  for (const char* pattern : {"%d", "%", "%[^\r\n", "%5s", "%c", "%[^\n]"}) {
+    EXPECT_THROW(ScanPattern{pattern}, std::invalid_argument) << pattern;
   }
 }
 
@@ -93,12 +87,6 @@ TEST(ScanPatternTest, FieldsHaveNoLengthLimit) {
   EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan(line, fields), 3);
   EXPECT_EQ(fields[0], code);
   EXPECT_EQ(fields[2], name);
-}
-
-TEST(ScanPatternTest, RefusesDirectivesItDoesNotKnow) {
-  for (const char* pattern : {"%d", "%", "%[^\r\n", "%5s", "%c"}) {
-    EXPECT_THROW(ScanPattern{pattern}, std::invalid_argument) << pattern;
-  }
 }
 
 // Lines built from the pieces that matter to the patterns: every kind of
@@ -143,8 +131,7 @@ std::string random_line(std::mt19937& random) {
 }
 
 // Lines of the usual shapes, with every kind of white space, control
-// bytes and NUL, of lengths on both sides of the longest line the masks
-// reach.
+// bytes and NUL.
 std::string near_usual_line(std::mt19937& random) {
   auto pick = [&](const std::vector<std::string>& options) {
     return options[std::uniform_int_distribution<std::size_t>(0, options.size() - 1)(random)];
@@ -161,22 +148,19 @@ std::string near_usual_line(std::mt19937& random) {
          pick({" ", " ", " ", "  ", "\t", "\r", "\f", "", nul}) + name;
 }
 
-// Every scan agrees with sscanf: interpreting the pattern, unrolled, and
-// from the masks of the line whatever bytes follow it.
+// Every scan agrees with sscanf, whatever bytes follow the line.
 TEST(ScanPatternTest, AgreesWithSscanfOnGeneratedLines) {
   std::mt19937 random(20261212);
   std::uniform_int_distribution<int> byte(0, 255);
-  for (const auto& pattern : reader_patterns::kAll) {
+  for (const ScanPattern* reader_pattern : reader_patterns()) {
+    const std::string pattern(reader_pattern->text());
     for (int i = 0; i < 40000; ++i) {
       std::string line = i % 2 == 0 ? random_line(random) : near_usual_line(random);
-      std::string after(ByteMasks::kGroup, ' ');
+      std::string after(16, ' ');
       for (char& c : after) c = static_cast<char>(byte(random));
-      SCOPED_TRACE(testing::Message()
-                   << "pattern \"" << pattern.text << "\" line \"" << line << "\"");
-      ScanResult expected = scan_with_sscanf(pattern.text, line);
-      ASSERT_EQ(scan_with_pattern(pattern.text, line), expected);
-      ASSERT_EQ(scan_with_fixed_pattern(pattern.scan, line), expected);
-      ASSERT_EQ(scan_with_masks(pattern.scan_from_masks, line, after), expected);
+      SCOPED_TRACE(testing::Message() << "pattern \"" << pattern << "\" line \"" << line << "\"");
+      ASSERT_EQ(scan_with_reader(pattern.c_str(), line, after),
+                scan_with_sscanf(pattern.c_str(), line));
     }
   }
 }
@@ -198,9 +182,10 @@ TEST(ScanPatternTest, EveryReaderPatternFillsNothingFromExactlyTheBlankLines) {
     while (line.size() < length) line += pieces[piece(random)];
     const std::size_t content = line.find_first_not_of(" \t\n\v\f\r");
     const bool is_blank = content == std::string::npos || line[content] == '\0';
-    for (const auto& pattern : reader_patterns::kAll) {
-      ASSERT_EQ(scan_with_masks(pattern.scan_from_masks, line, kAfterLine).filled == 0, is_blank)
-          << "pattern \"" << pattern.text << "\" line \"" << line << "\"";
+    for (const ScanPattern* pattern : reader_patterns()) {
+      std::string_view fields[3];
+      ASSERT_EQ(pattern->scan(line, fields) == 0, is_blank)
+          << "pattern \"" << pattern->text() << "\" line \"" << line << "\"";
     }
     blank += is_blank;
   }
@@ -209,9 +194,8 @@ TEST(ScanPatternTest, EveryReaderPatternFillsNothingFromExactlyTheBlankLines) {
 
 TEST(ScanPatternTest, StopsWhenEveryFieldIsFilled) {
   std::string_view fields[1];
-  EXPECT_EQ(reader_patterns::kSingleLine.scan("A1\t- Name", fields), 1);
+  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan("A1\t- Name", fields), 1);
   EXPECT_EQ(fields[0], "A1");
-  EXPECT_EQ(ScanPattern::scan_fixed<reader_patterns::kSingleLine>("A1\t- Name", fields), 1);
 }
 
 }  // namespace

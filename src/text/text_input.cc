@@ -27,8 +27,7 @@ std::size_t first_capacity(const ByteSource& source, std::size_t block_size) {
 
 TextInput::TextInput(ByteSource& source, std::size_t block_size)
     : source_(source), capacity_(first_capacity(source, block_size)), block_size_(block_size) {
-  buffer_.reset(new char[capacity_ + kPadding]);
-  masks_.reserve(capacity_);
+  buffer_.reset(new char[capacity_]);
 }
 
 const char* TextInput::read_to_line_end() {
@@ -39,10 +38,10 @@ const char* TextInput::read_to_line_end() {
   return nullptr;
 }
 
-bool TextInput::take_last_line(Line* line) {
+bool TextInput::take_last_line(std::string_view* line) {
   if (begin_ == end_ || failed()) return false;
   // The last line has no line end; a CR at its end is a lone CR.
-  *line = {std::string_view(buffer_.get() + begin_, end_ - begin_), masks_.line_at(begin_)};
+  *line = std::string_view(buffer_.get() + begin_, end_ - begin_);
   begin_ = end_;
   return true;
 }
@@ -53,7 +52,6 @@ void TextInput::fill() {
     end_ -= begin_;
     searched_ = searched_ > begin_ ? searched_ - begin_ : 0;
     begin_ = 0;
-    unclassified_ = 0;
   }
   // A line longer than the buffer makes it grow; so does an input that
   // proves longer than it expected.
@@ -77,25 +75,18 @@ void TextInput::fill() {
     }
     end_ += static_cast<std::size_t>(count);
   }
-  if (!start_checked_) [[unlikely]]
-    check_start();
-  // The new bytes, and those that moved, are classified once, here.
-  line_feeds_ahead_ = 0;
-  masks_.classify(buffer_.get(), unclassified_, end_);
-  unclassified_ = end_ / ByteMasks::kGroup * ByteMasks::kGroup;
+  if (!start_checked_) check_start();
 }
 
 void TextInput::grow(std::size_t capacity) {
   // No object is larger than PTRDIFF_MAX bytes: a line that needs more is
   // out of memory like one the allocator refuses, and doubling the buffer
   // never wraps around (on 32 bits it could).
-  if (capacity > PTRDIFF_MAX - kPadding) throw std::bad_alloc();
-  std::unique_ptr<char[]> buffer(new char[capacity + kPadding]);
+  if (capacity > PTRDIFF_MAX) throw std::bad_alloc();
+  std::unique_ptr<char[]> buffer(new char[capacity]);
   std::memcpy(buffer.get(), buffer_.get(), end_);
   buffer_ = std::move(buffer);
   capacity_ = capacity;
-  masks_.reserve(capacity_);
-  unclassified_ = 0;
 }
 
 void TextInput::check_start() {

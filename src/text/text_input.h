@@ -1,58 +1,42 @@
 #ifndef CHTCONV_TEXT_TEXT_INPUT_H_
 #define CHTCONV_TEXT_TEXT_INPUT_H_
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
-#include "text/byte_masks.h"
 #include "text/byte_stream.h"
-#include "text/low_zero_bits.h"
 
 // Reads a byte source as DOS text, line by line: a CR LF pair or a lone LF
 // ends a line, a lone CR is an ordinary character, and a 0x1A byte ends the
 // input. The source is read in large blocks and lines are handed out in
-// place, so memory grows with the longest line, never with the input. Each
-// block is classified once as it arrives (ByteMasks): lines are found from
-// its masks, and each line is handed out with its own masks, for scanners.
-// A line that does not fit in memory throws std::bad_alloc.
+// place, so memory grows with the longest line, never with the input. A
+// line that does not fit in memory throws std::bad_alloc.
 //
 // The first bytes of the input may be an encoding mark rather than text: a
 // UTF-8 byte-order mark (EF BB BF) is passed over, and an input that starts
-// as UTF-16 text does (FF FE or FE FF) is refused as a failed read, since
-// every line of it would be read wrong.
+// as UTF-16 text (FF FE or FE FF) is
+// refused as a failed read, since every line of it would be read wrong.
 class TextInput {
  public:
   static constexpr std::size_t kBlockSize = std::size_t{128} * 1024;
   // The smallest block for an input that expects to be small: sizes the
   // system gives for some files (under /proc, say) are not to be trusted.
   static constexpr std::size_t kSmallestBlock = 4096;
-  // Every line handed out is followed by at least this many readable bytes
-  // of the buffer, so that classifying and scanning may look at whole
-  // groups of bytes where fewer are left.
-  static constexpr std::size_t kPadding = ByteMasks::kGroup;
 
   // Reads blocks of up to `block_size` bytes; an input that expects fewer
   // bytes starts with a block just large enough to take them in one read.
   explicit TextInput(ByteSource& source, std::size_t block_size = kBlockSize);
 
-  // A line handed out: its bytes, in place, without the line end, and the
-  // masks of its classes of bytes from its first byte.
-  struct Line {
-    std::string_view text;
-    ByteMasks::Line masks;
-  };
-
-  // Points `line` at the next line. The lines read so far stay in place
-  // until the input has to read more, which moves or frees them: it calls
-  // `before_moving_lines` first, so that whoever still points into them
-  // can take copies. False at the end of the input or once a read has
-  // failed; `line` is then left alone.
+  // Points `line` at the next line, without its line end. The lines read
+  // so far stay in place until the input has to read more, which moves or
+  // frees them: it calls `before_moving_lines` first, so that whoever still
+  // points into them can take copies. False at the end of the input or
+  // once a read has failed; `line` is then left alone.
   template <typename BeforeMovingLines>
-  bool read_line(Line* line, BeforeMovingLines before_moving_lines) {
+  bool read_line(std::string_view* line, BeforeMovingLines before_moving_lines) {
     const char* lf = find_line_end();
     if (lf == nullptr) {
       if (!at_end_) before_moving_lines();
@@ -62,12 +46,11 @@ class TextInput {
     const char* start = buffer_.get() + begin_;
     const char* stop = lf;
     if (stop != start && stop[-1] == '\r') --stop;
-    *line = {std::string_view(start, static_cast<std::size_t>(stop - start)),
-             masks_.line_at(begin_)};
+    *line = std::string_view(start, static_cast<std::size_t>(stop - start));
     begin_ = static_cast<std::size_t>(lf - buffer_.get()) + 1;
     return true;
   }
-  bool read_line(Line* line) {
+  bool read_line(std::string_view* line) {
     return read_line(line, [] {});
   }
 
@@ -80,32 +63,19 @@ class TextInput {
   bool passed_over_byte_order_mark() const { return passed_over_byte_order_mark_; }
 
  private:
-  // The LF that ends the next line, if the bytes read hold it. Lines are
-  // short, so the word of masks that holds one LF mostly holds the next
-  // ones too: they are kept and taken from there first. A line that
+  // The LF that ends the next line, if the bytes read hold it. A line that
   // arrives in many reads is searched only where it grew.
   const char* find_line_end() {
-    if (line_feeds_ahead_ != 0) {
-      const std::size_t lf = ahead_base_ + low_zero_bits(line_feeds_ahead_);
-      line_feeds_ahead_ &= line_feeds_ahead_ - 1;
-      return buffer_.get() + lf;
-    }
     const std::size_t from = begin_ > searched_ ? begin_ : searched_;
-    if (from == end_) return nullptr;
-    const std::size_t lf = masks_.find_line_feed(from, end_);
-    if (lf == end_) {
-      searched_ = end_;
-      return nullptr;
-    }
-    ahead_base_ = lf / ByteMasks::kGroup * ByteMasks::kGroup;
-    line_feeds_ahead_ = masks_.line_feeds_after(lf);
-    return buffer_.get() + lf;
+    const void* lf = std::memchr(buffer_.get() + from, '\n', end_ - from);
+    if (lf == nullptr) searched_ = end_;
+    return static_cast<const char*>(lf);
   }
   // Reads blocks until one holds the LF that ends the next line; null when
   // the input ends first.
   const char* read_to_line_end();
   // Hands out the last line, which has no line end.
-  bool take_last_line(Line* line);
+  bool take_last_line(std::string_view* line);
   // Makes room and reads the next block behind the unread bytes.
   void fill();
   // Moves the bytes read to a buffer of `capacity` bytes.
@@ -115,21 +85,13 @@ class TextInput {
   void check_start();
 
   ByteSource& source_;
-  // capacity_ bytes, then kPadding; never filled with zeros first, as most
-  // of it is read into before it is looked at.
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // never filled with zeros first
   std::size_t capacity_;
   std::size_t block_size_;         // the capacity to grow to at least
   bool last_read_filled_ = false;  // the last read took all the room it had
-  ByteMasks masks_;                // of the bytes read
   std::size_t begin_ = 0;          // first unread byte
   std::size_t end_ = 0;            // end of the bytes read
   std::size_t searched_ = 0;       // no LF from begin_ up to here, if beyond it
-  // The LFs after the last one found in its word of masks, and where that
-  // word starts; none once the bytes read move or grow.
-  std::uint64_t line_feeds_ahead_ = 0;
-  std::size_t ahead_base_ = 0;
-  std::size_t unclassified_ = 0;  // the first group not yet classified whole
   bool at_end_ = false;
   Failure failure_ = Failure::kNone;
   // Until the first bytes are told apart from an encoding mark, no line is

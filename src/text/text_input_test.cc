@@ -25,35 +25,11 @@ class ChunkedSource : public ByteSource {
   bool fail_at_end_;
 };
 
-// The masks a line must come with: its bytes classified one at a time, as
-// far as the masks reach.
-void expect_masks_of_line(const TextInput::Line& line) {
-  const std::size_t bits = std::min(line.text.size(), ByteMasks::kLineBits);
-  const std::uint64_t reach = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-  ByteMasks::Line expected{0, 0};
-  for (std::size_t i = 0; i < bits; ++i) {
-    const char c = line.text[i];
-    if (c == ' ' || (c >= '\t' && c <= '\r')) expected.space |= std::uint64_t{1} << i;
-    if (c == '\0' || c == '\r' || c == '\n') expected.nul_cr_lf |= std::uint64_t{1} << i;
-  }
-  EXPECT_EQ(line.masks.space & reach, expected.space) << "line \"" << line.text << '"';
-  EXPECT_EQ(line.masks.nul_cr_lf & reach, expected.nul_cr_lf) << "line \"" << line.text << '"';
-}
-
-// Every line `input` hands out, each checked for its masks and padding.
+// Every line `input` hands out.
 std::vector<std::string> read_lines(TextInput& input) {
   std::vector<std::string> lines;
-  TextInput::Line line;
-  while (input.read_line(&line)) {
-    lines.emplace_back(line.text);
-    expect_masks_of_line(line);
-    // The bytes after a line may be read (AddressSanitizer tells if not).
-    volatile char last = 0;
-    for (std::size_t i = 0; i < TextInput::kPadding; ++i) {
-      last = line.text.data()[line.text.size() + i];
-    }
-    (void)last;
-  }
+  std::string_view line;
+  while (input.read_line(&line)) lines.emplace_back(line);
   EXPECT_FALSE(input.failed());
   return lines;
 }
@@ -65,7 +41,6 @@ std::vector<std::string> lines_of(std::string_view bytes, std::size_t chunk,
   return read_lines(input);
 }
 
-// Each line comes with its own masks, wherever it starts in a word of them.
 TEST(TextInputTest, ReadsDosText) {
   const std::string long_line(100000, 'x');
   std::string many_lines;
@@ -119,8 +94,8 @@ TEST(TextInputTest, WarnsBeforeMovingTheLinesItHandedOut) {
     for (std::string_view view : views) kept.emplace_back(view);
     views.clear();
   };
-  TextInput::Line line;
-  while (input.read_line(&line, keep)) views.push_back(line.text);
+  std::string_view line;
+  while (input.read_line(&line, keep)) views.push_back(line);
   keep();
   EXPECT_EQ(kept, (std::vector<std::string>{"one", "two", "three"}));
 }
@@ -159,11 +134,7 @@ TEST(TextInputTest, ReadsAnInputWhoseSizeItMisjudged) {
     SCOPED_TRACE(testing::Message() << "expected size " << (size ? std::to_string(*size) : "none"));
     MisjudgedSource source(bytes, size);
     TextInput input(source);
-    std::vector<std::string> lines;
-    TextInput::Line line;
-    while (input.read_line(&line)) lines.emplace_back(line.text);
-    EXPECT_FALSE(input.failed());
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(read_lines(input), expected);
   }
 }
 
@@ -221,7 +192,7 @@ TEST(TextInputTest, RefusesUtf16Text) {
         SCOPED_TRACE(testing::Message() << "chunk " << chunk << " block " << block);
         ChunkedSource source(bytes, chunk);
         TextInput input(source, block);
-        TextInput::Line line;
+        std::string_view line;
         EXPECT_FALSE(input.read_line(&line));
         EXPECT_EQ(input.failure(), TextInput::Failure::kUtf16);
         EXPECT_FALSE(input.read_line(&line));
@@ -233,9 +204,9 @@ TEST(TextInputTest, RefusesUtf16Text) {
 TEST(TextInputTest, ReportsAFailedRead) {
   ChunkedSource source("a\nb", 1, /*fail_at_end=*/true);
   TextInput input(source, 16);
-  TextInput::Line line;
+  std::string_view line;
   ASSERT_TRUE(input.read_line(&line));
-  EXPECT_EQ(line.text, "a");
+  EXPECT_EQ(line, "a");
   // The unfinished last line is not handed out after a failure.
   EXPECT_FALSE(input.read_line(&line));
   EXPECT_EQ(input.failure(), TextInput::Failure::kRead);

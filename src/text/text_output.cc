@@ -2,7 +2,7 @@
 
 TextOutput::TextOutput(ByteSink& sink, std::size_t buffer_size)
     : sink_(sink),
-      buffer_(new char[buffer_size + kScratchSize]),
+      buffer_(new char[buffer_size]),
       end_(buffer_.get()),
       limit_(buffer_.get() + buffer_size) {}
 
@@ -15,5 +15,10 @@ bool TextOutput::flush() {
 }
 
 void TextOutput::write_past_buffer(std::string_view text) {
-  if (!failed_ && !sink_.write(text.data(), text.size())) failed_ = true;
+  flush();
+  if (text.size() <= static_cast<std::size_t>(limit_ - end_)) {
+    write(text);
+  } else if (!failed_ && !sink_.write(text.data(), text.size())) {
+    failed_ = true;
+  }
 }

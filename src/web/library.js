@@ -1,7 +1,7 @@
 // The script's side of the converter's streams, preview and findings
 // (src/platform/js_stream_web.cc, src/main_web.cc), linked into the
-// loader. The worker puts readInput, writeOutput, previewRecord and finding
-// on the module; these hand the bytes between them and the WebAssembly
+// loader. The worker puts readInput, writeOutput, previewRecord, finding
+// and result on the module; these hand the bytes between them and the WebAssembly
 // memory.
 mergeInto(LibraryManager.library, {
   chtconv_js_read: function (buffer, size) {
@@ -36,5 +36,15 @@ mergeInto(LibraryManager.library, {
       return HEAPU8.slice(at, at + (size >>> 0));
     };
     Module['finding'](line, bytes(message, messageSize), bytes(text, textSize));
+  },
+  // What a conversion came to (main_web.cc's PageResult).
+  chtconv_js_result: function (converted, cheats, findings, message, messageSize) {
+    message >>>= 0;
+    Module['result']({
+      converted: converted !== 0,
+      cheats: cheats,
+      findings: findings,
+      message: UTF8ToString(message, messageSize >>> 0),
+    });
   },
 });

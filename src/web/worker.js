@@ -130,6 +130,10 @@ const ready = createChtconv({
   finding(line, message, text) {
     job.findings.push({ line, message: new TextDecoder().decode(message), text });
   },
+  // What the conversion came to, with the program's message for a failure.
+  result(result) {
+    job.result = result;
+  },
 });
 
 function convert(module, { file, preview }) {
@@ -137,27 +141,24 @@ function convert(module, { file, preview }) {
   const name = module.ccall('chtconv_output_name', 'string', ['string'], [file.name]);
   job = {
     file, input: new SliceReader(file), output: new ChunkKeeper(file.size), preview: [],
-    findings: [], reported: 0, step: Math.max(file.size / 100, kSliceBytes),
+    findings: [], reported: 0, step: Math.max(file.size / 100, kSliceBytes), result: null,
   };
   try {
-    const status = module._chtconv_convert(file.size, preview, kShownFindings);
-    if (status === 1) {
-      const reason = module.ccall('chtconv_read_failure_reason', 'string', [], []);
-      throw `Error reading ${file.name}${reason}`;
-    }
-    if (status !== 0) throw 'Error writing cheat file';
+    module._chtconv_convert(file.size, preview, kShownFindings);
+    const { result } = job;
+    if (!result.converted) throw result.message;
     let blob;
     try {
       blob = job.output.finish();
     } catch (error) {
       console.warn(`keeping ${name}:`, error);
-      throw 'Error writing cheat file';
+      throw messages.writeError;
     }
     const { readMs } = job.input;
     const { keepMs } = job.output;
     postMessage({
-      type: 'converted', name, blob, records: module._chtconv_records(), preview: job.preview,
-      findings: job.findings, findingCount: module._chtconv_findings(),
+      type: 'converted', name, blob, records: result.cheats, preview: job.preview,
+      findings: job.findings, findingCount: result.findings,
       times: { readMs, keepMs, convertMs: performance.now() - start - readMs - keepMs },
     });
   } finally {
@@ -217,14 +218,19 @@ function warmUp(module) {
   const bytes = new TextEncoder().encode(lines.join('\r\n') + '\r\n');
   for (let round = 0; round < 3; ++round) {
     job = { input: new MemoryReader(bytes), output: { write() {} }, preview: [], findings: [],
-            reported: 0, step: Infinity, file: { name: 'the warm-up' } };
+            reported: 0, step: Infinity, file: { name: 'the warm-up' }, result: null };
     module._chtconv_convert(bytes.length, 0, 0);
   }
   job = null;
 }
 
+// The converter's words for the failures the script meets itself.
+const messages = {};
+
 // The page learns at once whether the converter started.
 ready.then((module) => {
+  messages.outOfMemory = module.ccall('chtconv_out_of_memory_message', 'string', [], []);
+  messages.writeError = module.ccall('chtconv_write_error_message', 'string', [], []);
   postMessage({ type: 'ready' });
   warmUp(module);
 }, (error) => postMessage({ type: 'broken', message: String(error) }));
@@ -247,8 +253,7 @@ onmessage = async ({ data }) => {
     if (typeof error === 'string') {
       postMessage({ type: 'failed', message: error });
     } else if (error instanceof RangeError) {
-      const message = data.type === 'convert'
-        ? `Error reading ${data.file.name}: out of memory` : 'Out of memory';
+      const message = data.type === 'convert' ? messages.outOfMemory : 'Out of memory';
       postMessage({ type: 'failed', message, broken: true });
     } else {
       postMessage({ type: 'failed', message: String(error), broken: true });

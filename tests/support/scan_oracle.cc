@@ -5,8 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pat/scan_pattern.h"
-#include "text/byte_masks.h"
+#include "pat/pat_reader.h"
 
 namespace {
 
@@ -26,43 +25,15 @@ ScanResult scan_with_sscanf(const char* pattern, const std::string& line) {
   return result;
 }
 
-namespace {
-
-template <typename Scan>
-ScanResult scan_into_result(Scan scan, const std::string& line) {
+ScanResult scan_with_reader(const char* pattern, const std::string& line,
+                            const std::string& after) {
   const std::string sentinel = sentinel_for(line);
+  const std::string buffer = line + after;
   std::string_view fields[3] = {sentinel, sentinel, sentinel};
   ScanResult result;
-  result.filled = scan(line, std::span<std::string_view>(fields));
+  result.filled = ScanPattern(pattern).scan(std::string_view(buffer.data(), line.size()), fields);
   for (std::size_t i = 0; i < result.fields.size(); ++i) result.fields[i] = fields[i];
   return result;
-}
-
-}  // namespace
-
-ScanResult scan_with_pattern(const char* pattern, const std::string& line) {
-  const ScanPattern compiled(pattern);
-  return scan_into_result(
-      [&](std::string_view text, std::span<std::string_view> fields) {
-        return compiled.scan(text, fields);
-      },
-      line);
-}
-
-ScanResult scan_with_fixed_pattern(reader_patterns::ScanFunction scan, const std::string& line) {
-  return scan_into_result(scan, line);
-}
-
-ScanResult scan_with_masks(reader_patterns::MaskScanFunction scan, const std::string& line,
-                           const std::string& after) {
-  const std::string buffer = line + after;
-  const ByteMasks::Line masks = ByteMasks::classify_line(buffer.data());
-  return scan_into_result(
-      [&](std::string_view text, std::span<std::string_view> fields) {
-        // The fields must point into the buffer, as into the input's.
-        return scan(std::string_view(buffer.data(), text.size()), masks, fields);
-      },
-      line);
 }
 
 std::ostream& operator<<(std::ostream& out, const ScanResult& result) {
