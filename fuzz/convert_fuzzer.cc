@@ -13,9 +13,23 @@
 #include "pat/list_check.h"
 #include "support/cheat_file_check.h"
 
+namespace {
+
+// UTF-16 text: with a byte-order mark, or two characters with a zero byte
+// beside each, in either byte order.
+bool is_utf16(std::string_view input) {
+  if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) return true;
+  if (input.size() < 4) return false;
+  const auto zero = [&](std::size_t i) { return input[i] == '\0'; };
+  return (!zero(0) && zero(1) && !zero(2) && zero(3)) ||
+         (zero(0) && !zero(1) && zero(2) && !zero(3));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  const bool utf16 = input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF");
+  const bool utf16 = is_utf16(input);
   const ConvertResult expected = utf16 ? ConvertResult::kUtf16Input : ConvertResult::kDone;
 
   // Buffers of a few KiB instead of the program's hundreds: allocating those

@@ -73,8 +73,10 @@ int check_file(const char* input_path, Host& host) {
                      result.failure == TextInput::Failure::kUtf16 ? kUtf16Reason : "");
     return 1;
   }
+  // A byte-order mark is no fault: it is told of, not counted.
   host.print(std::string(input_path) + ": " + counted(result.cheats, "cheat", "cheats") + ", " +
-             counted(result.findings, "finding", "findings") + "\n");
+             counted(result.findings, "finding", "findings") +
+             (result.byte_order_mark ? ", UTF-8 byte-order mark passed over" : "") + "\n");
   return result.findings == 0 ? 0 : 1;
 }
 

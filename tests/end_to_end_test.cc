@@ -110,11 +110,9 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
   const ArgumentsCase cases[] = {
       {{"--check", "cheats/game.pat"},
        1,
-       message("cheats/game.pat:1: byte-order mark (EF BB BF) passed over: the list starts "
-               "after it\n"
-               "cheats/game.pat:2: group opened here is closed by the end of the list, not by a "
+       message("cheats/game.pat:2: group opened here is closed by the end of the list, not by a "
                "\"|/\" line: it took the codes of 3 more lines\n"
-               "cheats/game.pat: 1 cheat, 2 findings\n")},
+               "cheats/game.pat: 1 cheat, 1 finding, UTF-8 byte-order mark passed over\n")},
       {{"--check", "clean.pat", "ignored"}, 0, message("clean.pat: 2 cheats, 0 findings\n")},
       {{"--check"}, 1, usage},
       {{"--check", "missing.pat"}, 1, message("Error opening missing.pat\n")},
@@ -132,21 +130,24 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
   EXPECT_EQ(read_file(path("--check.dat")), kGameDat);
 }
 
-// A UTF-8 byte-order mark is passed over; UTF-16 text is refused, and the
-// cheat file of an earlier run keeps its bytes.
+// A UTF-8 byte-order mark is passed over, and is no fault; UTF-16 text,
+// with a byte-order mark or without one, is refused, and the cheat file of
+// an earlier run keeps its bytes.
 TEST_F(EndToEndTest, PassesOverAByteOrderMarkAndRefusesUtf16) {
   write_file(path("marked.pat"), "\xEF\xBB\xBF" + std::string(kGame));
   Outcome r = run({"marked.pat"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(read_file(path("marked.dat")), kGameDat);
+  r = run({"--check", "marked.pat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output,
+            message("marked.pat: 2 cheats, 0 findings, UTF-8 byte-order mark passed over\n"));
 
-  const std::string utf16_le(
-      "\xFF\xFE"
-      "F\0F\0\t\0-\0 \0x\0\r\0\n\0",
-      18);
-  const std::string utf16_be("\xFE\xFF\0F\0F\0\t\0-\0 \0x\0\r\0\n", 18);
-  for (const std::string& bytes : {utf16_le, utf16_be}) {
+  const std::string utf16_le("F\0F\0\t\0-\0 \0x\0\r\0\n\0", 16);
+  const std::string utf16_be("\0F\0F\0\t\0-\0 \0x\0\r\0\n", 16);
+  for (const std::string& bytes :
+       {"\xFF\xFE" + utf16_le, "\xFE\xFF" + utf16_be, utf16_le, utf16_be}) {
     write_file(path("wide.pat"), bytes);
     for (bool previous : {false, true}) {
       if (previous) write_file(path("wide.dat"), "previous");

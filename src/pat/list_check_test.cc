@@ -11,6 +11,8 @@
 
 namespace {
 
+using std::string_literals::operator""s;
+
 // A finding as a reader of it sees it: where, what, and the line shown.
 struct Seen {
   std::uint64_t line;
@@ -38,106 +40,31 @@ std::string named(const char* mark) {
   return std::string("cheat is named \"") + mark + "\", a tree mark";
 }
 
+std::string unmarked(int opener, const char* text) {
+  return "line has none of the marks of the group opened on line " + std::to_string(opener) +
+         ": its code is taken, and its text \"" + text + "\" is not used";
+}
+
+std::string group_closed_by_end(const char* lines) {
+  return std::string(
+             "group opened here is closed by the end of the list, not by a \"|/\" line: it took "
+             "the codes of ") +
+         lines;
+}
+
 // Each list is checked in memory with input blocks so small that its lines
-// move while a pair or group is read, and with the program's.
-TEST(ListCheckTest, ReportsEachFindingWithItsLine) {
-  using std::string_literals::operator""s;
-  const CheckCase cases[] = {
-      {"a list read as meant",
-       "NOTA-CODE\t- Player\nA1\t- One\n\nC1\t\\_ Pair\nC2\t/ - Pair\nG1\t|\\ W\n"
-       "G2\t| |- x Laser\nG3\t| |_\nG4\t| | y Bomb\nG5\t|/\nB2\tword\n",
-       4,
-       {}},
-      {"a byte-order mark",
-       "\xEF\xBB\xBFNOTA-CODE\t- Header\nA1\t- One\n",
-       1,
-       {{1, "byte-order mark (EF BB BF) passed over: the list starts after it",
-         "NOTA-CODE\t- Header"}}},
-      {"a byte-order mark alone",
-       "\xEF\xBB\xBF",
-       0,
-       {{1, "byte-order mark (EF BB BF) passed over: the list starts after it", ""}}},
-      {"a zero byte, in a cheat's line and in a blank one",
-       "A1\t- On\0e junk\n \0x\nB2\t- Two\n"s,
-       2,
-       {{1, "zero byte at column 8: the rest of the line was not read", "A1\t- On\0e junk"s},
-        {2, "zero byte at column 2: the rest of the line was not read", " \0x"s}}},
-      {"a line of a code alone", "A1\t- First\n\nB2\n", 2, {{3, kOnlyCode, "B2"}}},
-      {"a code alone that a held opener mark makes a pair",
-       "NOTA-CODE\t\\_\nC1\nC2\t/ - Pair\n",
-       1,
-       {{2, kOnlyCode, "C1"}}},
-      {"a pair whose closer gives only a marker",
-       "C1\t\\_ Level\nC2\t/ Level\n",
-       1,
-       {{1, named("\\_"), "C1\t\\_ Level"}}},
-      {"a group without a name",
-       "C1\t|\\ Name\nC2\t| x\nC3\t|/\n",
-       1,
-       {{1, named("|\\"), "C1\t|\\ Name"}}},
-      {"a pair's second line without \"/\", and one of a code alone",
-       "C1\t\\_ Level select\nC2\t- Level select\nD1\t\\_ P\n\nD2\nE1\t- E\n",
-       3,
-       {{2, "line has no \"/\" mark, but the pair opened on line 1 took its code all the same",
-         "C2\t- Level select"},
-        {1, named("\\_"), "C1\t\\_ Level select"},
-        {5, "line has no \"/\" mark, but the pair opened on line 3 took its code all the same",
-         "D2"},
-        {3, named("\\_"), "D1\t\\_ P"}}},
-      {"a pair opener on the last line",
-       "A1\t- One\nC1\t\\_ Pair\n\n",
-       2,
-       {{2, "pair opened here has no second line: the list ends first", "C1\t\\_ Pair"},
-        {2, named("\\_"), "C1\t\\_ Pair"}}},
-      {"\"|/\" with white space or text after it",
-       "C1\t|\\\nC2\t| |- x A\nC3\t|/ \nC4\t|/ end\nC5\t|/\nD1\t- D\n",
-       2,
-       {{3, "\"|/\" with white space after it does not close the group: the group goes on",
-         "C3\t|/ "},
-        {4, "\"|/\" with text after it does not close the group: the group goes on",
-         "C4\t|/ end"}}},
-      {"\"| |_\" with white space after it",
-       "C1\t|\\\nC2\t| |_\t\nC3\t| | y Bomb\nC4\t|/\n",
-       1,
-       {{2,
-         "\"| |_\" with white space after it is not a branch mark: the next line is not its "
-         "branch line",
-         "C2\t| |_\t"},
-        {1, named("|\\"), "C1\t|\\"}}},
-      {"a group that the end of the list closed",
-       "AB01\t|\\ x Weapons\nAB02\t| |- x Laser\nFF01\t- Infinite lives\n\nFF02\t- Max health\n",
-       1,
-       {{1,
-         "group opened here is closed by the end of the list, not by a \"|/\" line: it took the "
-         "codes of 3 more lines",
-         "AB01\t|\\ x Weapons"}}},
-      {"a group opener on the last line",
-       "A1\t- One\nC1\t|\\ G",
-       2,
-       {{2,
-         "group opened here is closed by the end of the list, not by a \"|/\" line: it took the "
-         "codes of no more lines",
-         "C1\t|\\ G"},
-        {2, named("|\\"), "C1\t|\\ G"}}},
-      {"a group that the end closed after a branch mark",
-       "C1\t|\\\nC2\t| |_\n",
-       1,
-       {{1,
-         "group opened here is closed by the end of the list, not by a \"|/\" line: it took the "
-         "codes of 1 more line",
-         "C1\t|\\"},
-        {1, named("|\\"), "C1\t|\\"}}},
-  };
+// are cut and move while a pair or group is read, and with the program's.
+void check(const std::vector<CheckCase>& cases) {
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (std::size_t block_size : {std::size_t{1}, std::size_t{7}, TextInput::kBlockSize}) {
       SCOPED_TRACE(testing::Message() << "block " << block_size);
-      MemorySource source(c.input);
+      MemorySource source(c.input, block_size);
       std::vector<Seen> seen;
       const ListCheck result = check_list(
           source,
           [&](const Finding& f) {
-            seen.push_back({f.line, describe(f), std::string(f.text)});
+            seen.push_back({f.line, describe(f), f.text});
           },
           block_size);
       EXPECT_EQ(result.failure, TextInput::Failure::kNone);
@@ -146,6 +73,255 @@ TEST(ListCheckTest, ReportsEachFindingWithItsLine) {
       EXPECT_EQ(seen, c.findings);
     }
   }
+}
+
+TEST(ListCheckTest, FindsNothingInAListReadAsMeant) {
+  check({
+      {"every shape",
+       "NOTA-CODE\t- Player\nA1\t- One\n\nC1\t\\_ Pair\nC2\t/ - Pair\nG1\t|\\ W\n"
+       "G2\t| |- x Laser\nG3\t| |_\nG4\t| | y Bomb\nG5\t|/\nB2\tword\nB3\t- 2P Speed\n",
+       5,
+       {}},
+      {"a byte-order mark is no fault", "\xEF\xBB\xBFNOTA-CODE\t- Header\nA1\t- One\n", 1, {}},
+      {"a 0x1A as the last byte", "A1\t- One\r\n\x1a", 1, {}},
+      {"a code alone inside a group", "G1\t|\\\nG2\t| |- x A\nG3\nG4\t|/\n", 1, {}},
+  });
+}
+
+// What a line's bytes do that the author most likely did not mean.
+TEST(ListCheckTest, TellsOfBytesThatChangeTheLines) {
+  check({
+      {"a zero byte, in a cheat's line and in a blank one",
+       "A1\t- On\0e junk\n \0x\nB2\t- Two\n"s,
+       2,
+       {{1, "zero byte at column 8: the rest of the line was not read", "A1\t- On\0e junk"s},
+        {2, "zero byte at column 2: the rest of the line was not read", " \0x"s}}},
+      {"lines ended by CR alone are one line",
+       "A1\t- One\rB2\t- Two\rB3\t- Three\r\n",
+       1,
+       {{1, "CR without LF at column 9: a CR alone does not end a line, nor do the 1 more in it",
+         "A1\t- One\rB2\t- Two\rB3\t- Three"}}},
+      {"a CR alone in a name",
+       "A1\t- Na\rme\n",
+       1,
+       {{1, "CR without LF at column 8: a CR alone does not end a line", "A1\t- Na\rme"}}},
+      {"a 0x1A before the end",
+       "A1\t- One\nB2\t- T\x1awo\nB3\t- Three\n",
+       2,
+       {{2,
+         "0x1A byte at column 7 ends the list: the 14 bytes after it were not read (1 more line)",
+         "B2\t- T"}}},
+      {"a 0x1A at the start of a line",
+       "A1\t- One\n\x1a"
+       "B2\n",
+       1,
+       {{2, "0x1A byte at column 1 ends the list: the 3 bytes after it were not read", ""}}},
+      {"a 0x1A first, then one byte",
+       "\x1aZ",
+       0,
+       {{1, "0x1A byte at column 1 ends the list: the 1 byte after it was not read", ""}}},
+  });
+}
+
+TEST(ListCheckTest, TellsOfCheatsNamedOtherwiseThanMeant) {
+  check({
+      {"a line of a code alone", "A1\t- First\n\nB2\n", 2, {{3, kOnlyCode, "B2"}}},
+      {"a code alone that a held opener mark makes a pair",
+       "NOTA-CODE\t\\_\nC1\nC2\t/ - Pair\n",
+       1,
+       {{2, kOnlyCode, "C1"}}},
+      {"nothing after the marker",
+       "A1\t- One\nB2\t-\n",
+       2,
+       {{2,
+         "cheat has no name of its own: nothing follows the marker \"-\", and the cheat is named "
+         "\"-\"",
+         "B2\t-"}}},
+      {"a word taken as the marker",
+       "7E0DBE:09\tInfinite lives\n",
+       1,
+       {{1,
+         "the word \"Infinite\" was taken as the marker before the name: the line's name is "
+         "\"lives\"",
+         "7E0DBE:09\tInfinite lives"}}},
+      {"a pair mark glued to the name",
+       "C1\t\\_Debug menu\nC2\t/ - Debug menu\n",
+       2,
+       {{1,
+         "\"\\_Debug\" opens no pair, as \"\\_\" is glued to text: the line is a single cheat "
+         "named \"menu\"",
+         "C1\t\\_Debug menu"},
+        {2,
+         "\"/\" marks a pair's second line, but no pair is open: the line is a single cheat "
+         "named \"- Debug menu\"",
+         "C2\t/ - Debug menu"}}},
+      {"a group mark glued to the name",
+       "C1\t|\\Weapons\n",
+       1,
+       {{1,
+         "\"|\\Weapons\" opens no group, as \"|\\\" is glued to text: the line is a single cheat "
+         "named \"|\\Weapons\"",
+         "C1\t|\\Weapons"}}},
+      {"a member line outside any group",
+       "C1\t| |- x Stray\nC2\t|/\n",
+       2,
+       {{1,
+         "\"| |-\" marks a line of a group, but no group is open: the line is a single cheat "
+         "named \"|- x Stray\"",
+         "C1\t| |- x Stray"},
+        {2,
+         "\"|/\" marks a line of a group, but no group is open: the line is a single cheat named "
+         "\"|/\"",
+         "C2\t|/"}}},
+      {"a pair whose closer gives only a marker",
+       "C1\t\\_ Level\nC2\t/ Level\n",
+       1,
+       {{1, named("\\_"), "C1\t\\_ Level"}}},
+      {"a group without a name",
+       "C1\t|\\ Name\nC2\t| |- x\nC3\t|/\n",
+       1,
+       {{1, named("|\\"), "C1\t|\\ Name"}}},
+  });
+}
+
+TEST(ListCheckTest, TellsOfCodesThatAreNoCodes) {
+  check({
+      {"comment lines",
+       "; the list of cheats\n# Player\n// end\n",
+       3,
+       {{1, "code \";\" has no letter or digit, but is taken as a code", "; the list of cheats"},
+        {2, "code \"#\" has no letter or digit, but is taken as a code", "# Player"},
+        {3, "code \"//\" has no letter or digit, but is taken as a code", "// end"}}},
+      {"a no-break space after the code",
+       "7E0DBE:09\xC2\xA0- Infinite lives\n",
+       1,
+       {{1, "code \"7E0DBE:09\xC2\xA0-\" has bytes outside ASCII, but is taken as a code",
+         "7E0DBE:09\xC2\xA0- Infinite lives"}}},
+      {"NOTA-CODE spelt otherwise",
+       "nota-code\t- Player\nNOTA CODE\t- Items\nNota_Code\t- Enemies\nNOTA-CODE2\t- Codes\n",
+       4,
+       {{1,
+         "\"nota-code\" is not \"NOTA-CODE\", which alone marks a line without a cheat: the line "
+         "is read as a cheat",
+         "nota-code\t- Player"},
+        {2,
+         "\"NOTA CODE\" is not \"NOTA-CODE\", which alone marks a line without a cheat: the line "
+         "is read as a cheat",
+         "NOTA CODE\t- Items"},
+        {3,
+         "\"Nota_Code\" is not \"NOTA-CODE\", which alone marks a line without a cheat: the line "
+         "is read as a cheat",
+         "Nota_Code\t- Enemies"}}},
+  });
+}
+
+TEST(ListCheckTest, TellsOfPairsReadOtherwiseThanMeant) {
+  check({
+      {"a pair's second line without \"/\", one a mistake",
+       "C1\t\\_ Level select\nC2\t- Level select\nD1\t\\_ P\n\nD2\nE1\t- E\n",
+       3,
+       {{2, "line has no \"/\" mark, but the pair opened on line 1 took its code all the same",
+         "C2\t- Level select"},
+        {5, "line has no \"/\" mark, but the pair opened on line 3 took its code all the same",
+         "D2"}}},
+      {"a pair opener on the last line",
+       "A1\t- One\nC1\t\\_ Pair\n\n",
+       2,
+       {{2, "pair opened here has no second line: the list ends first", "C1\t\\_ Pair"}}},
+      {"NOTA-CODE as a pair's second line",
+       "C1\t\\_ P\nNOTA-CODE\t/ - P\n",
+       1,
+       {{2, "\"NOTA-CODE\" is taken as a code of the pair opened on line 1", "NOTA-CODE\t/ - P"}}},
+  });
+}
+
+TEST(ListCheckTest, TellsOfGroupsReadOtherwiseThanMeant) {
+  check({
+      {"\"|/\" with white space or text after it",
+       "C1\t|\\\nC2\t| |- x A\nC3\t|/ \nC4\t|/ end\nC5\t|/\nD1\t- D\n",
+       2,
+       {{3, "\"|/\" with white space after it does not close the group: the group goes on",
+         "C3\t|/ "},
+        {4, "\"|/\" with text after it does not close the group: the group goes on",
+         "C4\t|/ end"}}},
+      {"\"| |_\" with white space after it, and the branch line after it",
+       "C1\t|\\\nC2\t| |_\t\nC3\t| | y Bomb\nC4\t|/\n",
+       1,
+       {{2,
+         "\"| |_\" with white space after it is not a branch mark: the next line is not its "
+         "branch line",
+         "C2\t| |_\t"}}},
+      {"a group that the end of the list closed",
+       "AB01\t|\\ x Weapons\nAB02\t| |- x Laser\nFF01\t- Infinite lives\n\nFF02\t- Max health\n",
+       1,
+       {{1, group_closed_by_end("3 more lines"), "AB01\t|\\ x Weapons"}}},
+      {"a group that the end of the list closed, with a line of none of its marks",
+       "G1\t|\\ W\nG2\t- Spread gun\nG3\t| |- x Laser\nC1\t- Infinite lives\n",
+       1,
+       {{1, group_closed_by_end("3 more lines"), "G1\t|\\ W"},
+        {2, unmarked(1, "- Spread gun"), "G2\t- Spread gun"}}},
+      {"a group opener on the last line",
+       "A1\t- One\nC1\t|\\ G",
+       2,
+       {{2, group_closed_by_end("no more lines"), "C1\t|\\ G"}}},
+      {"a group that the end closed after a branch mark",
+       "C1\t|\\\nC2\t| |_\n",
+       1,
+       {{1, group_closed_by_end("1 more line"), "C1\t|\\"}}},
+      {"NOTA-CODE inside a group",
+       "G1\t|\\ W\nNOTA-CODE\t| |- x A\nG3\t| |_\nNOTA-CODE\t| | y B\nG5\t|/\n",
+       1,
+       {{2, "\"NOTA-CODE\" is taken as a code of the group opened on line 1",
+         "NOTA-CODE\t| |- x A"},
+        {4, "\"NOTA-CODE\" is taken as a code of the group opened on line 1",
+         "NOTA-CODE\t| | y B"}}},
+      {"a group opened inside a group",
+       "G1\t|\\ Weapons\nG2\t|\\ Guns\nG3\t| |- x Laser\nG4\t|/\nG5\t| |- x Bomb\nG6\t|/\n",
+       3,
+       {{2,
+         "\"|\\\" inside the group opened on line 1 opens no group: the line is one of the "
+         "group's, and the \"|/\" on line 4 closes it",
+         "G2\t|\\ Guns"},
+        {5,
+         "\"| |-\" marks a line of a group, but no group is open: the line is a single cheat "
+         "named \"|- x Bomb\"",
+         "G5\t| |- x Bomb"},
+        {6,
+         "\"|/\" marks a line of a group, but no group is open: the line is a single cheat named "
+         "\"|/\"",
+         "G6\t|/"}}},
+      {"a group opened inside a group that the end closed",
+       "G1\t|\\ W\nG2\t|\\ Guns\nG3\t| |- x Laser\n",
+       1,
+       {{1, group_closed_by_end("2 more lines"), "G1\t|\\ W"},
+        {2,
+         "\"|\\\" inside the group opened on line 1 opens no group: the line is one of the "
+         "group's, and the end of the list closes it",
+         "G2\t|\\ Guns"}}},
+      {"a line with none of the group's marks",
+       "G1\t|\\ Weapons\nG2\t- Spread gun\nG3\t| |- x Laser\nG4\t| | y Bomb\nG5\t|/\n",
+       1,
+       {{2, unmarked(1, "- Spread gun"), "G2\t- Spread gun"},
+        {4, unmarked(1, "| | y Bomb"), "G4\t| | y Bomb"}}},
+      {"a branch line without its bars",
+       "G1\t|\\ W\nG2\t| |_\nG3\t- y Bomb\nG4\t|/\n",
+       1,
+       {{3, unmarked(1, "- y Bomb"), "G3\t- y Bomb"}}},
+  });
+}
+
+// Findings come in the order of the lines, a group's with it, whatever is
+// found when.
+TEST(ListCheckTest, ReportsInTheOrderOfTheLines) {
+  check({
+      {"a group's name, known at its end, before the findings of its lines",
+       "A1\t- On\0e\nG1\t|\\ W\nG2\t| |- x\0A\nG3\t|/\nC1\t- x\ry\n"s,
+       3,
+       {{1, "zero byte at column 8: the rest of the line was not read", "A1\t- On\0e"s},
+        {2, named("|\\"), "G1\t|\\ W"},
+        {3, "zero byte at column 10: the rest of the line was not read", "G2\t| |- x\0A"s},
+        {5, "CR without LF at column 7: a CR alone does not end a line", "C1\t- x\ry"}}},
+  });
 }
 
 // The line a finding carries is cut to a length that shows it, never inside
@@ -173,12 +349,11 @@ TEST(ListCheckTest, ShowsALongLineCut) {
 // without it, whatever the list holds, and the checker counts the cheats
 // the conversion writes.
 TEST(ListCheckTest, LooksOnAConversionWithoutChangingIt) {
-  using std::string_literals::operator""s;
   const std::string input =
       "\xEF\xBB\xBFNOTA-CODE\t- Player\nFF0100:0005\t- Infinite lives\nFF0101\n\n"
       "FF0200:0001\t\\_ Level select\nFF0202:0001\t- Level select\n"
       "FF0300:00FF\t|\\ Weapons\nFF0302:0001\t| |- x Laser\nFF0304:0002\t| |_ \n"
-      "FF0306:0003\t| | y Homing\0bomb\nFF0307\t|/ \nFF0400\t\\_\n"s;
+      "FF0306:0003\t| | y Homing\0bomb\nFF0307\t|/ \nFF0400\t\\_\n\x1atail\n"s;
   MemorySource converted_source(input);
   MemorySink converted;
   ASSERT_EQ(convert(converted_source, converted), ConvertResult::kDone);
@@ -194,17 +369,20 @@ TEST(ListCheckTest, LooksOnAConversionWithoutChangingIt) {
     EXPECT_EQ(checker.cheats(), 4U);
     EXPECT_EQ(checker.findings(), findings);
     EXPECT_GT(findings, 0U);
+    EXPECT_TRUE(checker.passed_over_byte_order_mark());
   }
 }
 
 TEST(ListCheckTest, RefusesUtf16Text) {
-  MemorySource source(
-      "\xFF\xFE"
-      "A");
-  int findings = 0;
-  const ListCheck result = check_list(source, [&](const Finding&) { ++findings; });
-  EXPECT_EQ(result.failure, TextInput::Failure::kUtf16);
-  EXPECT_EQ(findings, 0);
+  for (const std::string& input : {"\xFF\xFE"
+                                   "A"s,
+                                   "A\0B\0\n\0"s, "\0A\0B\0\n"s}) {
+    MemorySource source(input);
+    int findings = 0;
+    const ListCheck result = check_list(source, [&](const Finding&) { ++findings; });
+    EXPECT_EQ(result.failure, TextInput::Failure::kUtf16);
+    EXPECT_EQ(findings, 0);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,24 @@ std::size_t first_capacity(const ByteSource& source, std::size_t block_size) {
                   std::max(static_cast<std::size_t>(*expected) + 1, TextInput::kSmallestBlock));
 }
 
+// Whether `start`, the first bytes of the input, is text in UTF-16 without
+// a byte-order mark: its first two characters, being ASCII as a list's
+// codes and marks are, each have a zero byte beside them, little- or
+// big-endian. A list in a single-byte encoding or UTF-8 never starts so: its
+// first line would end at the first zero byte. `complete` is false while
+// fewer than four bytes may still become more.
+bool starts_as_utf16(std::string_view start, bool* complete) {
+  bool little = true;
+  bool big = true;
+  for (std::size_t i = 0; i < 4 && i < start.size(); ++i) {
+    const bool zero = start[i] == '\0';
+    little = little && zero == (i % 2 == 1);
+    big = big && zero == (i % 2 == 0);
+  }
+  *complete = start.size() >= 4 || !(little || big);
+  return start.size() >= 4 && (little || big);
+}
+
 }  // namespace
 
 TextInput::TextInput(ByteSource& source, std::size_t block_size)
@@ -33,6 +51,7 @@ TextInput::TextInput(ByteSource& source, std::size_t block_size)
 const char* TextInput::read_to_line_end() {
   while (!at_end_) {
     fill();
+    if (!start_checked_) continue;  // no line before the encoding is known
     if (const char* lf = find_line_end()) return lf;
   }
   return nullptr;
@@ -68,14 +87,46 @@ void TextInput::fill() {
     if (count < 0) failure_ = Failure::kRead;
     at_end_ = true;
   } else {
-    auto* eof = static_cast<char*>(std::memchr(block, kEndOfText, static_cast<std::size_t>(count)));
-    if (eof != nullptr) {
-      count = eof - block;
-      at_end_ = true;  // nothing after 0x1A is ever read
+    std::size_t taken = static_cast<std::size_t>(count);
+    if (const void* mark = std::memchr(block, kEndOfText, taken)) {
+      taken = end_at_mark(block, taken, static_cast<const char*>(mark));
     }
-    end_ += static_cast<std::size_t>(count);
+    end_ += taken;
   }
   if (!start_checked_) check_start();
+}
+
+std::size_t TextInput::end_at_mark(const char* block, std::size_t count, const char* mark) {
+  at_end_ = true;  // nothing after 0x1A is read as text
+  ended_at_end_mark_ = true;
+  const std::size_t before = static_cast<std::size_t>(mark - block);
+  // The bytes read before this read and not handed out hold no LF: they
+  // are the start of the mark's line.
+  end_mark_.starts_line = before > 0 ? block[before - 1] == '\n' : begin_ == end_;
+  const std::string_view after(mark + 1, count - before - 1);
+  end_mark_.bytes_after = after.size();
+  end_mark_.lines_after = static_cast<std::uint64_t>(std::count(after.begin(), after.end(), '\n'));
+  if (!after.empty()) after_mark_ends_line_ = after.back() == '\n';
+  return before;
+}
+
+TextInput::EndMark TextInput::read_past_end_mark() {
+  if (!ended_at_end_mark_) return {};
+  // In a buffer of its own: the lines handed out may still be looked at.
+  std::unique_ptr<char[]> buffer(new char[kSmallestBlock]);
+  for (;;) {
+    const std::ptrdiff_t count = source_.read(buffer.get(), kSmallestBlock);
+    if (count <= 0) break;
+    const std::string_view bytes(buffer.get(), static_cast<std::size_t>(count));
+    end_mark_.bytes_after += bytes.size();
+    end_mark_.lines_after +=
+        static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    after_mark_ends_line_ = bytes.back() == '\n';
+  }
+  // The first LF ends the mark's own line; a last line may have none.
+  EndMark mark = end_mark_;
+  if (mark.lines_after > 0 && after_mark_ends_line_) --mark.lines_after;
+  return mark;
 }
 
 void TextInput::grow(std::size_t capacity) {
@@ -90,10 +141,11 @@ void TextInput::grow(std::size_t capacity) {
 }
 
 void TextInput::check_start() {
-  // No line has been handed out yet: every byte read so far could still be
-  // part of a mark, and none is a line feed.
+  // No line has been handed out yet: read_to_line_end() waits for this.
   const std::string_view start(buffer_.get(), end_);
-  if (start.starts_with(kUtf16LittleEndian) || start.starts_with(kUtf16BigEndian)) {
+  bool utf16_known = false;
+  const bool utf16 = starts_as_utf16(start, &utf16_known);
+  if (start.starts_with(kUtf16LittleEndian) || start.starts_with(kUtf16BigEndian) || utf16) {
     failure_ = Failure::kUtf16;
     at_end_ = true;
     end_ = 0;  // nothing of it is handed out
@@ -103,7 +155,7 @@ void TextInput::check_start() {
     passed_over_byte_order_mark_ = true;
   } else if (!at_end_ &&
              (kByteOrderMark.starts_with(start) || start == kUtf16LittleEndian.substr(0, 1) ||
-              start == kUtf16BigEndian.substr(0, 1))) {
+              start == kUtf16BigEndian.substr(0, 1) || !utf16_known)) {
     return;  // a short read: the next one tells
   }
   start_checked_ = true;

@@ -62,6 +62,21 @@ class TextInput {
   // True once a UTF-8 byte-order mark at the start was passed over.
   bool passed_over_byte_order_mark() const { return passed_over_byte_order_mark_; }
 
+  // Where a 0x1A byte ended the input: the line it stands in, counted as
+  // lines are handed out (the line after the last one handed out, when it
+  // starts a line), and what the source still held after it.
+  struct EndMark {
+    bool starts_line = false;
+    std::uint64_t bytes_after = 0;
+    std::uint64_t lines_after = 0;  // the lines after the mark's own line that they hold
+  };
+  // True once the input ended at a 0x1A byte.
+  bool ended_at_end_mark() const { return ended_at_end_mark_; }
+  // Reads what the source holds after the 0x1A, to count it: for a report
+  // of it, once the lines are read, since a conversion never looks past the
+  // mark. A failed read counts what came before it.
+  EndMark read_past_end_mark();
+
  private:
   // The LF that ends the next line, if the bytes read hold it. A line that
   // arrives in many reads is searched only where it grew.
@@ -78,6 +93,9 @@ class TextInput {
   bool take_last_line(std::string_view* line);
   // Makes room and reads the next block behind the unread bytes.
   void fill();
+  // Ends the input at the 0x1A byte `mark` of the `count` bytes just read
+  // at `block`, and counts those after it; returns the bytes before it.
+  std::size_t end_at_mark(const char* block, std::size_t count, const char* mark);
   // Moves the bytes read to a buffer of `capacity` bytes.
   void grow(std::size_t capacity);
   // Looks at the first bytes for an encoding mark, once there are enough of
@@ -98,6 +116,9 @@ class TextInput {
   // handed out; the first fill mostly tells at once.
   bool start_checked_ = false;
   bool passed_over_byte_order_mark_ = false;
+  bool ended_at_end_mark_ = false;
+  EndMark end_mark_;  // its lines_after counts the LFs after the mark until it is asked for
+  bool after_mark_ends_line_ = true;  // the last byte counted after the mark is an LF
 };
 
 #endif  // CHTCONV_TEXT_TEXT_INPUT_H_

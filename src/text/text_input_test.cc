@@ -179,14 +179,16 @@ TEST(TextInputTest, PassesOverAByteOrderMarkAtTheStart) {
   }
 }
 
-// UTF-16 text, in either byte order, is refused before any line is handed
-// out: every line of it would be read wrong.
+// UTF-16 text, in either byte order, with a byte-order mark or without one,
+// is refused before any line is handed out: every line of it would be read
+// wrong.
 TEST(TextInputTest, RefusesUtf16Text) {
   using std::string_literals::operator""s;
-  for (const std::string& bytes : {"\xFF\xFE"s,
-                                   "\xFF\xFE"
-                                   "A\0\n\0"s,
-                                   "\xFE\xFF\0A\0\n"s}) {
+  for (const std::string& bytes :
+       {"\xFF\xFE"s,
+        "\xFF\xFE"
+        "A\0\n\0"s,
+        "\xFE\xFF\0A\0\n"s, "A\0\n\0"s, "\0A\0\n"s, "N\0O\0T\0A\0-\0\x30\x30"s}) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
       for (std::size_t block : {std::size_t{1}, std::size_t{4096}}) {
         SCOPED_TRACE(testing::Message() << "chunk " << chunk << " block " << block);
@@ -199,6 +201,67 @@ TEST(TextInputTest, RefusesUtf16Text) {
       }
     }
   }
+}
+
+// Text that only looks like UTF-16 for a byte or two is read as it is.
+TEST(TextInputTest, ReadsTextThatIsNotUtf16) {
+  using std::string_literals::operator""s;
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"A\0"s, {"A\0"s}},
+      {"\0A\0"s, {"\0A\0"s}},
+      {"A\0B\n"s, {"A\0B"s}},
+      {"\0\0\0\0\n"s, {"\0\0\0\0"s}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(testing::Message() << "chunk " << chunk);
+      EXPECT_EQ(lines_of(c.bytes, chunk, 4096), c.lines);
+    }
+  }
+}
+
+// What a 0x1A left unread is counted only when asked for, however the
+// reads and blocks cut it.
+TEST(TextInputTest, CountsWhatA0x1ALeftUnread) {
+  const struct {
+    std::string bytes;
+    bool starts_line;
+    std::uint64_t bytes_after;
+    std::uint64_t lines_after;
+  } cases[] = {
+      {"a\x1a", false, 0, 0},
+      {"a\n\x1a", true, 0, 0},
+      {"\x1a", true, 0, 0},
+      {"a\x1a\r\n", false, 2, 0},
+      {"a\nb\x1a"
+       "c\nd\n\x1a"
+       "e",
+       false, 6, 2},
+      {"a\x1a\nb\nc\n", false, 5, 2},
+      {std::string(300, 'x') + "\n\x1a" + std::string(300, 'y'), true, 300, 0},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+      for (std::size_t block : {std::size_t{1}, std::size_t{5}, std::size_t{4096}}) {
+        SCOPED_TRACE(testing::Message() << "chunk " << chunk << " block " << block);
+        ChunkedSource source(c.bytes, chunk);
+        TextInput input(source, block);
+        read_lines(input);
+        ASSERT_TRUE(input.ended_at_end_mark());
+        const TextInput::EndMark mark = input.read_past_end_mark();
+        EXPECT_EQ(mark.starts_line, c.starts_line);
+        EXPECT_EQ(mark.bytes_after, c.bytes_after);
+        EXPECT_EQ(mark.lines_after, c.lines_after);
+      }
+    }
+  }
+  MemorySource plain("a\nb\n");
+  TextInput input(plain);
+  read_lines(input);
+  EXPECT_FALSE(input.ended_at_end_mark());
 }
 
 TEST(TextInputTest, ReportsAFailedRead) {
