@@ -98,6 +98,7 @@ if(EXISTS ${CHTCONV_GOOGLETEST_SOURCES}/CMakeLists.txt)
     src/pat/list_check_test.cc
     src/pat/pat_reader_test.cc
     src/pat/scan_pattern_test.cc
+    src/text/byte_search_test.cc
     src/text/text_input_test.cc)
   target_link_libraries(chtconv_web_unit_tests PRIVATE chtconv_core chtconv_test_support
                         GTest::gtest_main)

@@ -1,7 +1,7 @@
 #ifndef CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_
 #define CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_
 
-#include <string>
+#include <cstdint>
 #include <string_view>
 
 #include "text/text_output.h"
@@ -15,21 +15,15 @@
 // with indexes counting up from 0, and every line ended by CR LF.
 class CheatListWriter {
  public:
-  explicit CheatListWriter(TextOutput& out);
+  explicit CheatListWriter(TextOutput& out) : out_(out) {}
 
   // Writes the next record. The name and the codes go out byte for byte.
   // They are parts of lines, so they hold no LF.
   void write_record(std::string_view name, std::string_view codes);
 
  private:
-  // Counts the index in the head up by one.
-  void count_up();
-
   TextOutput& out_;
-  // The lines before the name, "[index]\r\nName=", kept for the next
-  // record, whose index is counted up in its digits: cheaper than
-  // formatting the number anew for every record.
-  std::string head_;
+  std::uint64_t index_ = 0;
 };
 
 #endif  // CHTCONV_CHEATLIST_CHEAT_LIST_WRITER_H_

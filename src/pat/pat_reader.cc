@@ -26,6 +26,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "text/byte_search.h"
+
 // ---------------------------------------------------------------------------
 // Scanning a line, with the conventions of sscanf that matter here:
 //   - white space in a pattern matches any run of white space in the line,
@@ -41,32 +43,19 @@
 
 namespace {
 
-// What each byte is to the scans, looked up once a byte as they run: white
-// space, which "%s" passes over and which ends its token; the end of the
-// line (NUL), which ends every run; CR and LF, which end a "%[^\r\n]" run.
-enum ByteRole : unsigned char { kSpace = 1, kEndsToken = 2, kEndsNotCrLf = 4 };
-constexpr std::array<unsigned char, 256> kByteRoles = [] {
-  std::array<unsigned char, 256> roles{};
-  for (int byte = 0; byte < 256; ++byte) {
-    if (is_scan_space(static_cast<char>(byte))) {
-      roles[static_cast<std::size_t>(byte)] |= kSpace | kEndsToken;
-    }
-  }
-  roles['\0'] |= kEndsToken | kEndsNotCrLf;
-  roles['\r'] |= kEndsNotCrLf;
-  roles['\n'] |= kEndsNotCrLf;
-  return roles;
-}();
+// The end of the "%s" token from `at`: white space or the end of the line.
+std::size_t token_end(std::string_view line, std::size_t at) {
+  return find_stop<0x21>(line, at, [](char c) { return is_scan_space(c) || c == '\0'; });
+}
 
-// The end of the run of bytes from `at` that have none of `roles`.
-std::size_t run_end(std::string_view line, std::size_t at, unsigned char roles) {
-  while (at < line.size() && (kByteRoles[static_cast<unsigned char>(line[at])] & roles) == 0) ++at;
-  return at;
+// The end of the "%[^\r\n]" run from `at`: CR, LF or the end of the line.
+std::size_t not_cr_lf_end(std::string_view line, std::size_t at) {
+  return find_stop<0x0E>(line, at, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 // The first byte from `at` that is not white space.
 std::size_t skip_space(std::string_view line, std::size_t at) {
-  while (at < line.size() && (kByteRoles[static_cast<unsigned char>(line[at])] & kSpace) != 0) ++at;
+  while (at < line.size() && is_scan_space(line[at])) ++at;
   return at;
 }
 
@@ -116,9 +105,9 @@ int ScanPattern::scan(std::string_view line, std::span<std::string_view> fields)
         break;
     }
     if (filled == fields.size()) break;
-    const std::size_t start = steps_[i] == Step::kToken ? skip_space(line, at) : at;
-    const std::size_t end =
-        run_end(line, start, steps_[i] == Step::kToken ? kEndsToken : kEndsNotCrLf);
+    const bool token = steps_[i] == Step::kToken;
+    const std::size_t start = token ? skip_space(line, at) : at;
+    const std::size_t end = token ? token_end(line, start) : not_cr_lf_end(line, start);
     if (end == start) break;
     fields[filled++] = line.substr(start, end - start);
     at = end;
