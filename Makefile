@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench bench-memory fuzz windows test-windows test-i686 test-aarch64 package format check-format tidy
+.PHONY: demo test bench bench-compare bench-memory fuzz windows test-windows test-i686 test-aarch64 package format check-format tidy
 
 FUZZ_SECONDS ?= 60
 
@@ -32,6 +32,14 @@ bench:
 	CHTCONV_I686=build/linux-i686/chtconv \
 	  python3 bench/bench.py build/bench/chtconv build/bench/run $(BENCH_BYTES)
 	build/bench/chtconv_micro_bench --benchmark_min_time=0.2
+
+# This tree's program against a build of another commit (BASE, by default
+# the one before HEAD), side by side in one run, on an 8 KB and a 100 MB
+# generated list, after checking that both write the same bytes (needs
+# hyperfine).
+BASE ?= HEAD~1
+bench-compare:
+	bench/compare.sh $(BASE) $(BENCH_BYTES)
 
 # The 32-bit and 64-bit Windows console programs, cross-built with mingw-w64,
 # each checked for its machine, console subsystem, system-only imports and
