@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks what each archive in PACKAGE_DIR holds, as a user unpacks it: each
-# Windows zip chtconv.exe, the web page, README.txt in CR LF, the README and
-# the licence; each tarball the program, the man page, the web page, the
-# README and the licence; and that the web page is the same file in every
-# archive and Debian package.
+# Windows zip chtconv.exe, the web page, the drop target (an ASCII batch
+# file) and README.txt, both in CR LF, the README and the licence; each
+# tarball the program, the man page, the web page, the README and the
+# licence; and that the web page is the same file in every archive and
+# Debian package.
 #   usage: .ci/check_release_files.sh PACKAGE_DIR
 set -euo pipefail
 cd "$1"
@@ -16,12 +17,21 @@ for zip in chtconv-*-win32.zip chtconv-*-win64.zip; do
   [ -f "$zip" ] || fail "no $zip in $1"
   name=${zip%.zip}
   files=$(unzip -Z1 "$zip" | sort)
-  expected=$(printf "$name/%s\n" LICENSE README.md README.txt chtconv.exe chtconv.html)
+  expected=$(printf "$name/%s\n" LICENSE README.md README.txt chtconv.exe chtconv.html \
+    drop-pat-files-here.cmd)
   [ "$files" = "$expected" ] || fail "$zip holds"$'\n'"$files"
   unzip -q "$zip" -d "$work"
-  # Every line of README.txt ends in CR LF, and none in a bare LF.
-  readme=$work/$name/README.txt
-  [ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "$zip: README.txt is not in CR LF"
+  for text in README.txt drop-pat-files-here.cmd; do
+    file=$work/$name/$text
+    [ -s "$file" ] || fail "$zip: $text is empty"
+    # Every line ends in CR LF, the last one too, and none in a bare LF.
+    [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] && [ -z "$(tail -c 1 "$file")" ] ||
+      fail "$zip: $text is not in CR LF"
+  done
+  # cmd reads a batch file in the console's code page: only ASCII reads the
+  # same in every one.
+  ! LC_ALL=C grep -q $'[^\t\r -~]' "$work/$name/drop-pat-files-here.cmd" ||
+    fail "$zip: drop-pat-files-here.cmd is not ASCII"
   pages+=("$work/$name/chtconv.html")
 done
 for tarball in chtconv-*-Linux-x86_64.tar.gz chtconv-*-Linux-aarch64.tar.gz; do
