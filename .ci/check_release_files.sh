@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks what each archive in PACKAGE_DIR holds, as a user unpacks it: each
 # Windows zip chtconv.exe, the web page, the drop target (an ASCII batch
-# file) and README.txt, both in CR LF, the README and the licence; each
-# tarball the program, the man page, the web page, the README and the
-# licence; and that the web page is the same file in every archive and
-# Debian package.
+# file) and the texts for Notepad (README.txt, manual.txt, LICENSE.txt),
+# each of them in CR LF; each tarball the program, the man page, the web
+# page, the README and the licence; and that the web page is the same file
+# in every archive and Debian package. The web page keeps its own line ends:
+# it is the same file everywhere, and its scripts' hashes are of its bytes.
 #   usage: .ci/check_release_files.sh PACKAGE_DIR
 set -euo pipefail
 cd "$1"
@@ -17,11 +18,11 @@ for zip in chtconv-*-win32.zip chtconv-*-win64.zip; do
   [ -f "$zip" ] || fail "no $zip in $1"
   name=${zip%.zip}
   files=$(unzip -Z1 "$zip" | sort)
-  expected=$(printf "$name/%s\n" LICENSE README.md README.txt chtconv.exe chtconv.html \
-    drop-pat-files-here.cmd)
+  expected=$(printf "$name/%s\n" LICENSE.txt README.txt chtconv.exe chtconv.html \
+    drop-pat-files-here.cmd manual.txt)
   [ "$files" = "$expected" ] || fail "$zip holds"$'\n'"$files"
   unzip -q "$zip" -d "$work"
-  for text in README.txt drop-pat-files-here.cmd; do
+  for text in LICENSE.txt README.txt drop-pat-files-here.cmd manual.txt; do
     file=$work/$name/$text
     [ -s "$file" ] || fail "$zip: $text is empty"
     # Every line ends in CR LF, the last one too, and none in a bare LF.
