@@ -35,8 +35,8 @@ if "%name%"=="--help" set "input=.\%name%"
 if "%name%"=="--check" set "input=.\%name%"
 if "%name%"=="--version" set "input=.\%name%"
 rem pushd, not cd: it also enters a folder on a network share (\\server\...).
-rem It sets the errorlevel when it fails, but may leave an earlier one when
-rem it succeeds: "cd ." clears it first.
+rem It sets the errorlevel when it fails; "cd ." clears it first, so that
+rem an earlier one (a list that failed) is not taken for pushd's.
 cd .
 pushd "%folder%" 2>nul
 if errorlevel 1 goto no_folder
