@@ -40,6 +40,7 @@ cp "$build/chtconv.exe" "$build/drop-pat-files-here.cmd" "$tools/"
 
 # Lists in folders of their own: names with blanks and & ( ) ! ^, outside
 # the ANSI code page, and without a blank, which Explorer gives unquoted.
+# (Not %: wine's cmd, unlike Windows', expands a % in an argument again.)
 lists="$work/lists & more"
 mario="$lists/Mario & Luigi (USA) v1.1!.pat"
 chinese="$work/游戏/游戏 cheats.pat"
@@ -47,6 +48,7 @@ plain="$work/plain/game.pat"
 switch="$work/plain/--check"
 wide="$lists/utf16 ^list.pat"
 missing="$work/plain/missing.pat"
+nowhere="$work/no such folder/x.pat"
 write_list "$mario" 1
 write_list "$chinese" 2
 write_list "$plain" 3
@@ -107,13 +109,14 @@ expect_cheat_file() {
   cmp -s "$dat" "$work/expected/$n.dat" || fail "${dat#"$work"/} differs from the program's $n.dat"
 }
 
-drop "$tools" "$mario" "$chinese" "$plain" "$wide" "$missing"
-expect "three good lists, a list in UTF-16 and a missing one" 1 yes \
+drop "$tools" "$mario" "$chinese" "$plain" "$wide" "$missing" "$nowhere"
+expect "three good lists, one in UTF-16, a missing one and one in a missing folder" 1 yes \
   "Mario & Luigi (USA) v1.1!.pat: converted" \
   "?? cheats.pat: converted" \
   "game.pat: converted" \
   "Error reading utf16 ^list.pat: UTF-16 text, save it as ANSI or UTF-8" \
   "Error opening missing.pat" \
+  "$(windows_path "$nowhere"): not converted: its folder cannot be opened" \
   "Not every list was converted: see above. Press a key to close this window."
 expect_cheat_file "$mario" 1
 expect_cheat_file "$chinese" 2
