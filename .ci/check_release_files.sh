@@ -10,6 +10,8 @@
 set -euo pipefail
 cd "$1"
 fail() { echo "check_release_files: $*" >&2; exit 1; }
+# Every line ends in CR LF, the last one too, and none in a bare LF.
+in_crlf() { [ "$(grep -c $'\r$' "$1")" = "$(wc -l <"$1")" ] && [ -z "$(tail -c 1 "$1")" ]; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -25,9 +27,7 @@ for zip in chtconv-*-win32.zip chtconv-*-win64.zip; do
   for text in LICENSE.txt README.txt drop-pat-files-here.cmd manual.txt; do
     file=$work/$name/$text
     [ -s "$file" ] || fail "$zip: $text is empty"
-    # Every line ends in CR LF, the last one too, and none in a bare LF.
-    [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] && [ -z "$(tail -c 1 "$file")" ] ||
-      fail "$zip: $text is not in CR LF"
+    in_crlf "$file" || fail "$zip: $text is not in CR LF"
   done
   # cmd reads a batch file in the console's code page: only ASCII reads the
   # same in every one.
