@@ -22,12 +22,6 @@ std::size_t skip_token(std::string_view text, std::size_t at) {
   return at;
 }
 
-// What follows the line's code and the white space after it.
-std::string_view after_code(std::string_view line) {
-  line = up_to_zero(line);
-  return line.substr(skip_space(line, skip_token(line, skip_space(line, 0))));
-}
-
 bool is_alphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -37,7 +31,8 @@ bool is_word(std::string_view token) {
 }
 
 bool is_tree_mark(std::string_view name) {
-  return std::find(kTreeMarks.begin(), kTreeMarks.end(), name) != kTreeMarks.end();
+  return name.size() <= 4 &&
+         std::find(kTreeMarks.begin(), kTreeMarks.end(), name) != kTreeMarks.end();
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -45,8 +40,8 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 // The line starts with NOTA-CODE in other letters' case, or with a blank
 // or "_" for its hyphen: what it starts with so, or nothing.
 std::string_view misspelt_skip_code(std::string_view line) {
-  line = up_to_zero(line);
   const std::size_t start = skip_space(line, 0);
+  if (start == line.size() || lower(line[start]) != 'n') return {};
   const std::string_view word = line.substr(start, kSkipCode.size());
   if (word.size() < kSkipCode.size() || word == kSkipCode) return {};
   if (start + word.size() < line.size() && !is_scan_space(line[start + word.size()])) return {};
@@ -93,17 +88,26 @@ bool needs_name(FindingKind kind) {
 
 void ListChecker::line_read(std::string_view line) {
   // Findings of the lines before, outside any entry, are complete.
-  if (!in_pair_ && !in_group_) report_noted();
+  if (!in_pair_ && !in_group_ && !noted_.empty()) report_noted();
   ++line_number_;
   line_ = line;
-  const std::string_view read = up_to_zero(line);
-  if (read.size() < line.size()) {
-    note({.kind = FindingKind::kZeroByte, .column = read.size() + 1});
+  read_ = up_to_zero(line);
+  if (read_.size() < line.size()) {
+    note({.kind = FindingKind::kZeroByte, .column = read_.size() + 1});
   }
-  if (const std::size_t cr = read.find('\r'); cr != std::string_view::npos) {
-    const auto crs = static_cast<std::uint64_t>(std::count(read.begin(), read.end(), '\r'));
+  if (const std::size_t cr = read_.find('\r'); cr != std::string_view::npos) {
+    const auto crs = static_cast<std::uint64_t>(std::count(read_.begin(), read_.end(), '\r'));
     note({.kind = FindingKind::kLoneCr, .column = cr + 1, .more = crs - 1});
   }
+}
+
+// What follows the line's code and the white space after it, as the scans
+// read the line.
+std::string_view ListChecker::after_code(const Scan& scan) const {
+  const std::string_view code = scan.fields[0];
+  const std::string_view rest =
+      read_.substr(static_cast<std::size_t>(code.data() - read_.data()) + code.size());
+  return rest.substr(skip_space(rest, 0));
 }
 
 void ListChecker::line_scanned(LineRole role, const Scan& scan) {
@@ -118,7 +122,7 @@ void ListChecker::line_scanned(LineRole role, const Scan& scan) {
       ++codes_appended_;
       if (scan.fields[0] == kSkipCode) {
         note({.kind = FindingKind::kSkipCodeInEntry, .opener_line = opener_line_});
-      } else if (!continuation_mark(after_code(line_)).starts_with(kPairCloser)) {
+      } else if (!continuation_mark(after_code(scan)).starts_with(kPairCloser)) {
         note({.kind = FindingKind::kPairWithoutSlash, .opener_line = opener_line_});
       } else {
         check_code(scan.fields[0]);
@@ -138,10 +142,10 @@ void ListChecker::line_scanned(LineRole role, const Scan& scan) {
       if (scan.fields[0] == kSkipCode) {
         note(
             {.kind = FindingKind::kSkipCodeInEntry, .opener_line = opener_line_, .in_group = true});
-      } else if (scan.fields.size() == 1 && !has_branch_line_mark(after_code(line_))) {
+      } else if (scan.fields.size() == 1 && !has_branch_line_mark(after_code(scan))) {
         note({.kind = FindingKind::kUnmarkedGroupLine,
               .opener_line = opener_line_,
-              .words = std::string(shown_text(after_code(line_)))});
+              .words = std::string(shown_text(after_code(scan)))});
       } else {
         check_code(scan.fields[0]);
         check_marker(scan);
@@ -156,7 +160,7 @@ void ListChecker::first_line(LineRole role, const Scan& scan) {
   if (role == LineRole::kSkip) return;
   if (role != LineRole::kSingle) open_entry(role);
   const std::span<const std::string_view> fields = scan.fields;
-  if (const std::string_view misspelt = misspelt_skip_code(line_); !misspelt.empty()) {
+  if (const std::string_view misspelt = misspelt_skip_code(read_); !misspelt.empty()) {
     note({.kind = FindingKind::kSkipCodeMisspelt, .words = std::string(misspelt)});
     return;
   }
@@ -167,7 +171,7 @@ void ListChecker::first_line(LineRole role, const Scan& scan) {
   }
   if (role != LineRole::kSingle) return;
   const std::string_view marker = fields[1];
-  if (const std::string_view mark = continuation_mark(after_code(line_)); !mark.empty()) {
+  if (const std::string_view mark = continuation_mark(after_code(scan)); !mark.empty()) {
     note({.kind = FindingKind::kMarkWithoutEntry, .words = std::string(mark)});
   } else if (!glued_opener(marker).empty()) {
     note({.kind = FindingKind::kGluedMark, .words = std::string(shown_text(marker))});
@@ -216,9 +220,14 @@ void ListChecker::group_line(const Scan& scan) {
 
 // A code that can't be what the author meant as one: true when so noted.
 bool ListChecker::check_code(std::string_view code) {
-  const bool outside_ascii =
-      std::any_of(code.begin(), code.end(), [](char c) { return (c & 0x80) != 0; });
-  if (!outside_ascii && std::any_of(code.begin(), code.end(), is_alphanumeric)) return false;
+  unsigned bits = 0;
+  for (char c : code) bits |= static_cast<unsigned char>(c);
+  const bool outside_ascii = (bits & 0x80) != 0;
+  // Codes mostly start with a digit or a letter.
+  if (!outside_ascii &&
+      (is_alphanumeric(code[0]) || std::any_of(code.begin(), code.end(), is_alphanumeric))) {
+    return false;
+  }
   note({.kind = FindingKind::kOddCode,
         .words = std::string(shown_text(code)),
         .outside_ascii = outside_ascii});

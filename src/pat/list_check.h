@@ -36,6 +36,7 @@ class ListChecker : public ReadingObserver {
   void list_ended() override;
 
  private:
+  std::string_view after_code(const Scan& scan) const;
   void first_line(LineRole role, const Scan& scan);
   void group_line(const Scan& scan);
   bool check_code(std::string_view code);
@@ -50,6 +51,7 @@ class ListChecker : public ReadingObserver {
   bool byte_order_mark_ = false;
   std::uint64_t line_number_ = 0;
   std::string_view line_;  // the line read last
+  std::string_view read_;  // the same up to its first zero byte, where the scans end
   // The current pair or group: its opener's line and text (a copy: the
   // line moves while the entry's later lines are read), and the codes its
   // later lines added.
