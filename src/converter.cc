@@ -43,6 +43,17 @@ void print_read_error(Host& host, const char* input_path, const char* reason) {
   host.print(read_error_message(input_path, reason) + "\n");
 }
 
+// Follows a message that reported a failure with the system's reason for
+// it on standard error, as Unix tools give it: "chtconv: FILE: reason",
+// FILE the file the failing call was on. Nothing where no system call
+// failed (memory ran out, the text is UTF-16, the output is the input):
+// the message says all there is.
+void print_reason(Host& host, const std::string& file, const SystemReason& reason) {
+  if (reason.words.empty()) return;
+  host.print_error("chtconv: " + (reason.place.empty() ? file : reason.place) + ": " +
+                   reason.words + "\n");
+}
+
 std::string counted(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -54,6 +65,7 @@ int check_file(const char* input_path, Host& host) {
   ByteSource* input = host.open_input(input_path);
   if (input == nullptr) {
     host.print(std::string("Error opening ") + input_path + "\n");
+    print_reason(host, input_path, host.input_reason());
     return 1;
   }
   ListCheck result;
@@ -69,8 +81,9 @@ int check_file(const char* input_path, Host& host) {
   }
   host.close_input();
   if (result.failure != TextInput::Failure::kNone) {
-    print_read_error(host, input_path,
-                     result.failure == TextInput::Failure::kUtf16 ? kUtf16Reason : "");
+    const bool utf16 = result.failure == TextInput::Failure::kUtf16;
+    print_read_error(host, input_path, utf16 ? kUtf16Reason : "");
+    if (!utf16) print_reason(host, input_path, host.input_reason());
     return 1;
   }
   // A byte-order mark is no fault: it is told of, not counted.
@@ -123,6 +136,7 @@ int run(int argc, char** argv, Host& host) {
   ByteSource* input = host.open_input(input_path);
   if (input == nullptr) {
     host.print(std::string("Error opening ") + input_path + "\n");
+    print_reason(host, input_path, host.input_reason());
     return 1;
   }
   // Writing the output replaces it, so it must not be the input itself.
@@ -132,10 +146,14 @@ int run(int argc, char** argv, Host& host) {
     host.print("Error creating cheat file: " + output_name + " is the input file\n");
     return 1;
   }
+  // The cheat file as a reason names it: a file of the current directory,
+  // whatever directory the input is in.
+  const std::string output_path = "./" + output_name;
   ByteSink* output = host.create_output(output_name.c_str());
   if (output == nullptr) {
     host.close_input();
     host.print("Error creating cheat file\n");
+    print_reason(host, output_path, host.output_reason());
     return 1;
   }
 
@@ -162,8 +180,12 @@ int run(int argc, char** argv, Host& host) {
                      out_of_memory                          ? kOutOfMemoryReason
                      : result == ConvertResult::kUtf16Input ? kUtf16Reason
                                                             : "");
+    if (!out_of_memory && result == ConvertResult::kReadFailed) {
+      print_reason(host, input_path, host.input_reason());
+    }
   } else {
     host.print(std::string(kWriteErrorMessage) + "\n");
+    print_reason(host, output_path, host.output_reason());
   }
   return 1;
 }

@@ -17,7 +17,8 @@ bool OutputFile::create(const char* path) {
   new_file_ = {};
   written_ = 0;
   made_output_ = false;
-  if (!steps_.look(path, found_)) return false;
+  failure_ = {};
+  if (!steps_.look(path, found_)) return failed(false);
   const bool replace = found_.kind == FoundOutput::Kind::kMissing ||
                        (found_.kind == FoundOutput::Kind::kFile && found_.may_rename_over);
   if (replace && steps_.create_beside(found_, new_file_)) {
@@ -28,9 +29,10 @@ bool OutputFile::create(const char* path) {
     return true;
   }
   // In place: also where the directory takes no new file but the output may
-  // be written there.
+  // be written there. Where that fails too, its failure is the one told.
   scratch_ = steps_.create_scratch();
   if (scratch_ == kNoFile) {
+    failed(true);
     if (found_.handle != kNoFile) steps_.close(found_.handle);
     found_.handle = kNoFile;
     return false;
@@ -38,6 +40,7 @@ bool OutputFile::create(const char* path) {
   if (found_.kind == FoundOutput::Kind::kMissing) {
     found_.handle = steps_.create_exclusive(found_.target);
     if (found_.handle == kNoFile) {
+      failed(false);
       steps_.close(scratch_);
       scratch_ = kNoFile;
       return false;
@@ -51,7 +54,7 @@ bool OutputFile::create(const char* path) {
 
 bool OutputFile::write(const char* data, std::size_t size) {
   const FileHandle handle = way_ == Way::kReplace ? new_file_.handle : scratch_;
-  if (!steps_.write(handle, data, size)) return false;
+  if (!steps_.write(handle, data, size)) return failed(way_ == Way::kInPlace);
   written_ += size;
   return true;
 }
@@ -62,17 +65,20 @@ bool OutputFile::close() {
   if (way_ != Way::kReplace || new_file_.vanishes_on_close || new_file_.handle == kNoFile) {
     return true;
   }
-  const bool closed = steps_.close(new_file_.handle);
+  const bool closed = steps_.close(new_file_.handle) || failed(false);
   new_file_.handle = kNoFile;
   return closed;
 }
 
 bool OutputFile::commit() {
-  if (done_) return false;
+  if (done_) {
+    failure_ = {};
+    return false;
+  }
   if (way_ == Way::kReplace) {
     if (!steps_.make_permanent(new_file_, found_.target,
                                found_.kind == FoundOutput::Kind::kMissing)) {
-      return false;
+      return failed(false);
     }
     done_ = true;
     return true;
@@ -81,7 +87,7 @@ bool OutputFile::commit() {
   steps_.close(scratch_);
   scratch_ = kNoFile;
   if (!copied) return false;
-  const bool closed = steps_.close(found_.handle);
+  const bool closed = steps_.close(found_.handle) || failed(false);
   found_.handle = kNoFile;
   if (!closed) return false;
   done_ = true;
@@ -92,7 +98,9 @@ bool OutputFile::commit() {
 // file first frees its room for the new content on a disk that is nearly
 // full.
 bool OutputFile::copy_scratch_to_output() {
-  if (found_.kind == FoundOutput::Kind::kFile && !steps_.truncate(found_.handle)) return false;
+  if (found_.kind == FoundOutput::Kind::kFile && !steps_.truncate(found_.handle)) {
+    return failed(false);
+  }
   if (written_ == 0) return true;
   const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(written_, kCopyBlock));
   // Not filled with zeros: every byte is read into before it is written.
@@ -103,11 +111,22 @@ bool OutputFile::copy_scratch_to_output() {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(written_ - offset, block));
     const std::ptrdiff_t count = steps_.read(scratch_, offset, buffer.get(), wanted);
-    if (count <= 0) return false;  // the scratch file holds what was written: an end is a failure
-    if (!steps_.write(found_.handle, buffer.get(), static_cast<std::size_t>(count))) return false;
+    if (count < 0) return failed(true);
+    if (count == 0) {  // the scratch file holds what was written: an end is a failure
+      failure_ = {.error = {}, .in_scratch = true};
+      return false;
+    }
+    if (!steps_.write(found_.handle, buffer.get(), static_cast<std::size_t>(count))) {
+      return failed(false);
+    }
     offset += static_cast<std::uint64_t>(count);
   }
   return true;
+}
+
+bool OutputFile::failed(bool in_scratch) {
+  failure_ = {.error = steps_.error(), .in_scratch = in_scratch};
+  return false;
 }
 
 void OutputFile::discard() {

@@ -44,10 +44,24 @@ class OutputFile : public ByteSink {
   // keeps its bytes unless a commit() failed while copying over it.
   void discard();
 
+  // Why the last create(), write(), close() or commit() that returned
+  // false did: the error of the step that failed (none where no system
+  // call failed), and whether that step was on the scratch file rather
+  // than on the output or the file that takes its place. What discard()
+  // does after a failure leaves it as it was.
+  struct Failure {
+    SystemError error;
+    bool in_scratch = false;
+  };
+  const Failure& failure() const { return failure_; }
+
  private:
   enum class Way { kReplace, kInPlace };
 
   bool copy_scratch_to_output();
+  // Keeps the error of the step that has just failed; false, for the
+  // caller to return.
+  bool failed(bool in_scratch);
 
   OutputSteps& steps_;
   Way way_ = Way::kReplace;
@@ -60,6 +74,7 @@ class OutputFile : public ByteSink {
   std::uint64_t written_ = 0;
   // kInPlace: the output was missing and this run made its name.
   bool made_output_ = false;
+  Failure failure_;
 };
 
 #endif  // CHTCONV_OUTPUT_FILE_H_

@@ -1,7 +1,8 @@
 // The output policy on a file system in memory: which way each kind of
 // output is written, and that a failure of any step, or a conversion given up
 // midway, removes only names the run made and leaves an existing output's
-// bytes as they were, unless the failure came while copying over it.
+// bytes as they were, unless the failure came while copying over it; and
+// that the failure told is the failing step's own error.
 
 #include "output_file.h"
 
@@ -14,6 +15,24 @@
 #include <vector>
 
 namespace {
+
+// The steps that can fail, each failing with its own error: its place in
+// this list, from 1.
+const char* const kFallibleSteps[] = {"look",           "create_beside",  "create_exclusive",
+                                      "create_scratch", "make_permanent", "write",
+                                      "read",           "truncate",       "close"};
+
+std::uint32_t error_of(const std::string& step) {
+  for (std::uint32_t i = 0; i < std::size(kFallibleSteps); ++i) {
+    if (step == kFallibleSteps[i]) return i + 1;
+  }
+  return 0;
+}
+
+// The error of a directory that takes no new files, and of a close or a
+// removal after the first failure.
+constexpr std::uint32_t kNoNewFiles = 100;
+constexpr std::uint32_t kLaterError = 200;
 
 // A file's bytes, or what a device has received.
 struct Node {
@@ -41,6 +60,15 @@ class FakeSteps : public OutputSteps {
   std::string failing_step;
   int failing_call = 0;
   bool fail_after_naming = false;
+  // Whether the failing step was on the scratch file (its creation, or a
+  // write or read of it).
+  bool failed_on_scratch = false;
+  // Once a step has failed the run, every later close and removal fails
+  // too, with kLaterError, as the calls that clean up after a failure may.
+  // (A failed create_beside, which the policy gets over by writing in
+  // place, or a failed close, which it checks only where it matters, need
+  // not fail the run: after those the steps go on as usual.)
+  bool later_steps_fail = false;
 
   std::map<std::string, int> calls;
   std::map<FileHandle, NodePtr> open;
@@ -61,7 +89,8 @@ class FakeSteps : public OutputSteps {
     return true;
   }
   bool create_beside(const FoundOutput& found, NewFile& file) override {
-    if (fails("create_beside") || !takes_new_files || !beside_works) return false;
+    if (fails("create_beside")) return false;
+    if (!takes_new_files || !beside_works) return failed_with({kNoNewFiles});
     auto node = std::make_shared<Node>();
     file.handle = open_handle(node);
     file.vanishes_on_close = unnamed_beside;
@@ -72,14 +101,19 @@ class FakeSteps : public OutputSteps {
     return true;
   }
   FileHandle create_exclusive(const std::string& path) override {
-    if (fails("create_exclusive") || names.count(path) != 0 || !takes_new_files) return kNoFile;
+    if (fails("create_exclusive")) return kNoFile;
+    if (names.count(path) != 0 || !takes_new_files) {
+      failed_with({kNoNewFiles});
+      return kNoFile;
+    }
     auto node = std::make_shared<Node>();
     names[path] = node;
     return open_handle(node);
   }
   FileHandle create_scratch() override {
     if (fails("create_scratch")) return kNoFile;
-    return open_handle(std::make_shared<Node>());
+    scratch_ = open_handle(std::make_shared<Node>());
+    return scratch_;
   }
   // Only a name that was free is taken before the step can still fail, as
   // when a file linked to it fails to close.
@@ -102,13 +136,14 @@ class FakeSteps : public OutputSteps {
   }
   void remove(const std::string& name) override {
     ++calls["remove"];
+    if (has_failed_ && later_steps_fail) failed_with({kLaterError});
     removed.push_back(name);
     names.erase(name);
   }
   bool write(FileHandle handle, const char* data, std::size_t size) override {
     Node& node = *open.at(handle);
     touched.insert(&node);
-    if (fails("write")) {
+    if (fails("write", handle)) {
       node.bytes.append(data, size / 2);  // as a disk that filled up midway
       return false;
     }
@@ -117,7 +152,7 @@ class FakeSteps : public OutputSteps {
   }
   std::ptrdiff_t read(FileHandle handle, std::uint64_t offset, char* buffer,
                       std::size_t size) override {
-    if (fails("read")) return -1;
+    if (fails("read", handle)) return -1;
     const std::string& bytes = open.at(handle)->bytes;
     if (offset >= bytes.size()) return 0;
     const auto at = static_cast<std::size_t>(offset);  // below bytes.size()
@@ -136,20 +171,28 @@ class FakeSteps : public OutputSteps {
   }
   bool close(FileHandle handle) override {
     EXPECT_EQ(open.erase(handle), 1u) << "closed twice, or never opened";
-    return !fails("close");
+    const bool had_failed = has_failed_;
+    if (fails("close")) return false;
+    return !(had_failed && later_steps_fail) || failed_with({kLaterError});
   }
 
   std::vector<std::string> removed;
 
  private:
-  bool fails(const std::string& step) {
-    return ++calls[step] == failing_call && step == failing_step;
+  bool fails(const std::string& step, FileHandle handle = kNoFile) {
+    if (++calls[step] != failing_call || step != failing_step) return false;
+    failed_with({error_of(step)});
+    failed_on_scratch = step == "create_scratch" || (handle != kNoFile && handle == scratch_);
+    has_failed_ = step != "create_beside" && step != "close";
+    return true;
   }
   FileHandle open_handle(NodePtr node) {
     open[next_handle_] = std::move(node);
     return next_handle_++;
   }
   FileHandle next_handle_ = 3;
+  FileHandle scratch_ = kNoFile;
+  bool has_failed_ = false;
 };
 
 const std::string kOutput = "game.dat";
@@ -197,25 +240,26 @@ enum class Ending { kCommitted, kCreateFailed, kCommitFailed, kGivenUp };
 
 // A run as the driver makes it: create, the conversion's writes, close and
 // commit, and discard after any failure. Given up, the conversion stops
-// after `give_up_after` writes as a failed read would stop it.
-Ending run_output(FakeSteps& steps, int give_up_after = -1) {
+// after `give_up_after` writes as a failed read would stop it. `failure`,
+// if given, takes the output's failure as the driver would ask for it:
+// after the discard.
+Ending run_output(FakeSteps& steps, int give_up_after = -1,
+                  OutputFile::Failure* failure = nullptr) {
   OutputFile output(steps);
-  if (!output.create(kOutput.c_str())) return Ending::kCreateFailed;
+  auto ending = [&](Ending how) {
+    if (how != Ending::kCommitted && how != Ending::kCreateFailed) output.discard();
+    if (failure != nullptr) *failure = output.failure();
+    return how;
+  };
+  if (!output.create(kOutput.c_str())) return ending(Ending::kCreateFailed);
   const std::string pieces[] = {kNew.substr(0, 5), kNew.substr(5, 20), kNew.substr(25)};
   int written = 0;
   for (const std::string& piece : pieces) {
-    if (written++ == give_up_after) {
-      output.discard();
-      return Ending::kGivenUp;
-    }
-    if (!output.write(piece.data(), piece.size())) {
-      output.discard();
-      return Ending::kCommitFailed;
-    }
+    if (written++ == give_up_after) return ending(Ending::kGivenUp);
+    if (!output.write(piece.data(), piece.size())) return ending(Ending::kCommitFailed);
   }
-  if (output.close() && output.commit()) return Ending::kCommitted;
-  output.discard();
-  return Ending::kCommitFailed;
+  if (output.close() && output.commit()) return ending(Ending::kCommitted);
+  return ending(Ending::kCommitFailed);
 }
 
 // Which way an output that may be written goes.
@@ -240,18 +284,21 @@ TEST(OutputFileTest, EachKindOfOutputIsReplacedOrWrittenInPlace) {
 
 // An existing output that may not be written, a missing one in a directory
 // that takes no new file, and either when no scratch file can be made to
-// write it in place.
+// write it in place. The failure told is the last step's, which decided:
+// where no scratch file can be made, that one.
 TEST(OutputFileTest, AnOutputThatCantBeWrittenIsRefusedUntouched) {
   struct Case {
     const char* name;
     Before before;
     const char* failing_step;
     bool takes_new_files;
+    std::uint32_t error;
   } cases[] = {
-      {"may not be written", Before::kFile, "look", true},
-      {"missing, directory takes no new file", Before::kMissing, "", false},
-      {"file, no scratch file", Before::kFile, "create_scratch", false},
-      {"missing, no scratch file", Before::kMissing, "create_scratch", true},
+      {"may not be written", Before::kFile, "look", true, error_of("look")},
+      {"missing, directory takes no new file", Before::kMissing, "", false, kNoNewFiles},
+      {"file, no scratch file", Before::kFile, "create_scratch", false, error_of("create_scratch")},
+      {"missing, no scratch file", Before::kMissing, "create_scratch", true,
+       error_of("create_scratch")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,8 +307,12 @@ TEST(OutputFileTest, AnOutputThatCantBeWrittenIsRefusedUntouched) {
     steps.takes_new_files = c.takes_new_files;
     steps.failing_step = c.failing_step;
     steps.failing_call = 1;
+    steps.later_steps_fail = true;
     const std::map<std::string, NodePtr> before = steps.names;
-    EXPECT_EQ(run_output(steps), Ending::kCreateFailed);
+    OutputFile::Failure failure;
+    EXPECT_EQ(run_output(steps, -1, &failure), Ending::kCreateFailed);
+    EXPECT_EQ(failure.error.code, c.error);
+    EXPECT_EQ(failure.in_scratch, std::string(c.failing_step) == "create_scratch");
     EXPECT_EQ(steps.names, before);
     if (c.before == Before::kFile) {
       EXPECT_EQ(steps.names[kOutput]->bytes, kOld);
@@ -274,11 +325,10 @@ TEST(OutputFileTest, AnOutputThatCantBeWrittenIsRefusedUntouched) {
 // conversion given up after each write, for every kind of output: a failed
 // run removes no name it did not make, leaves no name it made, closes every
 // handle, and keeps the old output's bytes, unless the failure came during
-// the copy over an output written in place, which reports it.
+// the copy over an output written in place, which reports it. The failure
+// it tells is the failing step's own error, on the scratch file or not,
+// whatever the closes and removals after it gave.
 TEST(OutputFileTest, AnyFailureLeavesWhatTheRunDidNotMake) {
-  const char* kSteps[] = {
-      "create_beside", "create_exclusive", "create_scratch", "make_permanent", "write",
-      "read",          "truncate",         "close"};
   for (const OutputSetup& setup : kSetups) {
     SCOPED_TRACE(setup.name);
     FakeSteps clean;
@@ -292,7 +342,7 @@ TEST(OutputFileTest, AnyFailureLeavesWhatTheRunDidNotMake) {
       int give_up_after;
     };
     std::vector<Fault> faults;
-    for (const char* step : kSteps) {
+    for (const char* step : kFallibleSteps) {
       for (int call = 1; call <= clean.calls[step]; ++call) {
         faults.push_back({step, call, false, -1});
         if (std::string(step) == "make_permanent") faults.push_back({step, call, true, -1});
@@ -309,16 +359,22 @@ TEST(OutputFileTest, AnyFailureLeavesWhatTheRunDidNotMake) {
       steps.failing_step = fault.step;
       steps.failing_call = fault.call;
       steps.fail_after_naming = fault.after_naming;
+      steps.later_steps_fail = true;
       const std::map<std::string, NodePtr> before = steps.names;
       std::map<std::string, std::string> bytes_before;
       for (const auto& [name, node] : before) bytes_before[name] = node->bytes;
 
-      Ending ending = run_output(steps, fault.give_up_after);
+      OutputFile::Failure failure;
+      Ending ending = run_output(steps, fault.give_up_after, &failure);
       // A failed close of a file that goes with its handle, or of the old
       // output after the replacement, may go unnoticed: then the run is whole.
       if (ending == Ending::kCommitted) {
         EXPECT_EQ(steps.names[kOutput]->bytes, kNew);
         continue;
+      }
+      if (ending != Ending::kGivenUp) {
+        EXPECT_EQ(failure.error.code, error_of(fault.step));
+        EXPECT_EQ(failure.in_scratch, steps.failed_on_scratch);
       }
       EXPECT_TRUE(steps.open.empty()) << "every handle closed";
       // No name the run made is left, and none it found is gone.

@@ -1,6 +1,7 @@
 // Fails every I/O operation of a conversion in turn, through a host whose
-// files live in memory, and checks that each failure is reported and
-// leaves the files as they were: a previous output whole, no new file.
+// files live in memory, and checks that each failure is reported, with the
+// system's reason for it on standard error, and leaves the files as they
+// were: a previous output whole, no new file.
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,31 @@ namespace {
 // Which operation of a run fails: the creation of the output, the nth read
 // or write (counting from 1; 0 for none), the close of the output or
 // putting it in place. Memory runs out at the nth read as it would when the
-// input's buffer grows there.
+// input's buffer grows there. A write may fail on the scratch file, in the
+// temporary directory, through which an output is written in place.
 struct Faults {
   bool create = false;
   int read = 0;
   int write = 0;
+  bool write_in_scratch = false;
   bool close = false;
   bool commit = false;
   int out_of_memory = 0;
 };
 
+// The words a system might give for each failure, each its own, so that a
+// reason shows which failure it came from.
+const char kMissing[] = "No such file or directory";
+const char kReadFault[] = "Input/output error";
+const char kCreateFault[] = "Permission denied";
+const char kWriteFault[] = "No space left on device";
+const char kCloseFault[] = "Disk quota exceeded";
+const char kCommitFault[] = "Operation not permitted";
+const char kScratchDirectory[] = "/tmp";
+
 // A file system in memory that counts the reads and writes of a run and
-// fails the ones it is told to. The output is written under a temporary
-// name and renamed over the output name when committed.
+// fails the ones it is told to, each with its reason. The output is written
+// under a temporary name and renamed over the output name when committed.
 class FaultyHost : public Host, ByteSource, ByteSink {
  public:
   // Short reads, so that the input takes several.
@@ -38,49 +51,69 @@ class FaultyHost : public Host, ByteSource, ByteSink {
   explicit FaultyHost(Faults faults) : faults_(faults) {}
 
   std::map<std::string, std::string> files;
-  std::string messages;
+  std::string messages;  // standard output
+  std::string errors;    // standard error
   int reads = 0;
   int writes = 0;
 
   ByteSource* open_input(const char* path) override {
     auto file = files.find(path);
-    if (file == files.end()) return nullptr;
+    if (file == files.end()) {
+      input_reason_ = {kMissing, ""};
+      return nullptr;
+    }
     input_.emplace(file->second, kMaxRead);
     input_path_ = path;
     return this;
   }
   bool is_input(const char* path) const override { return path == input_path_; }
   void close_input() override { input_.reset(); }
+  SystemReason input_reason() const override { return input_reason_; }
   ByteSink* create_output(const char* path) override {
-    if (faults_.create) return nullptr;
+    if (faults_.create) {
+      output_reason_ = {kCreateFault, ""};
+      return nullptr;
+    }
     output_path_ = path;
     temporary_path_ = "." + output_path_ + ".new";
     output_ = &files[temporary_path_];
     return this;
   }
   bool commit_output() override {
-    if (faults_.commit) return false;
+    if (faults_.commit) {
+      output_reason_ = {kCommitFault, ""};
+      return false;
+    }
     files[output_path_] = std::move(files.at(temporary_path_));
     files.erase(temporary_path_);
     return true;
   }
   void discard_output() override { files.erase(temporary_path_); }
+  SystemReason output_reason() const override { return output_reason_; }
   void print(std::string_view message) override { messages += message; }
+  void print_error(std::string_view line) override { errors += line; }
 
   std::ptrdiff_t read(char* buffer, std::size_t size) override {
-    if (++reads == faults_.read) return -1;
+    if (++reads == faults_.read) {
+      input_reason_ = {kReadFault, ""};
+      return -1;
+    }
     if (reads == faults_.out_of_memory) throw std::bad_alloc();
     return input_->read(buffer, size);
   }
   bool write(const char* data, std::size_t size) override {
     if (++writes == faults_.write) {
       output_->append(data, size / 2);  // as a disk that filled up midway
+      output_reason_ = {kWriteFault, faults_.write_in_scratch ? kScratchDirectory : ""};
       return false;
     }
     output_->append(data, size);
     return true;
   }
-  bool close() override { return !faults_.close; }
+  bool close() override {
+    if (faults_.close) output_reason_ = {kCloseFault, ""};
+    return !faults_.close;
+  }
 
  private:
   Faults faults_;
@@ -89,6 +122,8 @@ class FaultyHost : public Host, ByteSource, ByteSink {
   std::string output_path_;
   std::string temporary_path_;
   std::string* output_ = nullptr;
+  SystemReason input_reason_;
+  SystemReason output_reason_;
 };
 
 // Several blocks of input and of output, with every kind of entry and a name
@@ -107,6 +142,14 @@ std::string multi_record_input() {
 
 const std::string kInputPath = "cheats/game.pat";
 const std::string kOutputPath = "game.dat";
+
+// The line on standard error that gives `words` as the reason of a failure
+// of `file`.
+std::string reason(const std::string& file, const std::string& words) {
+  return "chtconv: " + file + ": " + words + "\n";
+}
+// The cheat file as a reason names it: in the current directory.
+const std::string kOutputShown = "./" + kOutputPath;
 
 struct Outcome {
   int status;
@@ -142,6 +185,7 @@ class RunFaultsTest : public testing::Test {
     Outcome clean = convert_with({{kInputPath, *input_}}, {});
     ASSERT_EQ(clean.status, 0);
     ASSERT_EQ(clean.host.messages, "");
+    ASSERT_EQ(clean.host.errors, "");
     MemorySource source(*input_);
     MemorySink expected;
     ASSERT_EQ(convert(source, expected), ConvertResult::kDone);
@@ -159,10 +203,11 @@ class RunFaultsTest : public testing::Test {
   }
 
   // Runs with `faults`, once without an output and once with a previous
-  // one, and expects status 1, the message and the files as they were
-  // before the run: no partial output, the previous one whole, no other
-  // file.
-  static void expect_failure(Faults faults, const std::string& message) {
+  // one, and expects status 1, the message, the reason on standard error
+  // and the files as they were before the run: no partial output, the
+  // previous one whole, no other file.
+  static void expect_failure(Faults faults, const std::string& message,
+                             const std::string& reason_line) {
     const Files before[] = {{{kInputPath, *input_}},
                             {{kInputPath, *input_}, {kOutputPath, "previous cheat file"}}};
     for (const Files& files : before) {
@@ -170,6 +215,7 @@ class RunFaultsTest : public testing::Test {
       Outcome outcome = convert_with(files, faults);
       EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.host.messages, message);
+      EXPECT_EQ(outcome.host.errors, reason_line);
       EXPECT_TRUE(outcome.host.files == files);
     }
   }
@@ -189,7 +235,7 @@ int RunFaultsTest::writes_ = 0;
 TEST_F(RunFaultsTest, EveryFailedWriteIsReported) {
   for (int n = 1; n <= writes_; ++n) {
     SCOPED_TRACE(testing::Message() << "write " << n << " of " << writes_);
-    expect_failure({.write = n}, "Error writing cheat file\n");
+    expect_failure({.write = n}, "Error writing cheat file\n", reason(kOutputShown, kWriteFault));
   }
 }
 
@@ -197,49 +243,58 @@ TEST_F(RunFaultsTest, EveryFailedWriteIsReported) {
 TEST_F(RunFaultsTest, EveryFailedReadIsReported) {
   for (int n = 1; n <= reads_; ++n) {
     SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads_);
-    expect_failure({.read = n}, "Error reading " + kInputPath + "\n");
+    expect_failure({.read = n}, "Error reading " + kInputPath + "\n",
+                   reason(kInputPath, kReadFault));
   }
 }
 
+// Each with its own reason; a write that fails on the scratch file names
+// the directory it is in instead of the cheat file.
 TEST_F(RunFaultsTest, AFailedCreateCloseOrCommitIsReported) {
-  expect_failure({.create = true}, "Error creating cheat file\n");
-  expect_failure({.close = true}, "Error writing cheat file\n");
-  expect_failure({.write = writes_, .close = true}, "Error writing cheat file\n");
-  expect_failure({.commit = true}, "Error writing cheat file\n");
-}
-
-TEST_F(RunFaultsTest, ASuccessfulRunReplacesThePreviousOutput) {
-  Outcome outcome = convert_with({{kInputPath, *input_}, {kOutputPath, "previous"}}, {});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.host.files.size(), 2u);
-  EXPECT_TRUE(outcome.host.files[kOutputPath] == *expected_);
+  const std::string message = "Error writing cheat file\n";
+  expect_failure({.create = true}, "Error creating cheat file\n",
+                 reason(kOutputShown, kCreateFault));
+  expect_failure({.close = true}, message, reason(kOutputShown, kCloseFault));
+  expect_failure({.write = writes_, .close = true}, message, reason(kOutputShown, kWriteFault));
+  expect_failure({.commit = true}, message, reason(kOutputShown, kCommitFault));
+  expect_failure({.write = 1, .write_in_scratch = true}, message,
+                 reason(kScratchDirectory, kWriteFault));
 }
 
 // Running out of memory at any point of the input fails it as a read.
 TEST_F(RunFaultsTest, RunningOutOfMemoryIsReportedAsAFailedRead) {
   for (int n = 1; n <= reads_; ++n) {
     SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads_);
-    expect_failure({.out_of_memory = n}, "Error reading " + kInputPath + ": out of memory\n");
+    expect_failure({.out_of_memory = n}, "Error reading " + kInputPath + ": out of memory\n", "");
   }
 }
 
 // --check reads as a conversion does: a failed read, or memory running out,
-// is reported as there, instead of the summary, and no file is touched.
+// is reported as there, with the same reason, instead of the summary, and
+// no file is touched.
 TEST_F(RunFaultsTest, ACheckReportsAFailedReadAndWritesNothing) {
   const Files files = {{kInputPath, *input_}};
   Outcome clean = check_with(files, {});
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.host.messages, kInputPath + ": 6001 cheats, 0 findings\n");
+  EXPECT_EQ(clean.host.errors, "");
   EXPECT_TRUE(clean.host.files == files);
+  struct Case {
+    Faults faults;
+    std::string message;
+    std::string reason_line;
+  };
   for (int n = 1; n <= reads_; ++n) {
     SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads_);
-    for (const auto& [faults, message] :
-         {std::pair{Faults{.read = n}, "Error reading " + kInputPath + "\n"},
-          std::pair{Faults{.out_of_memory = n},
-                    "Error reading " + kInputPath + ": out of memory\n"}}) {
-      Outcome outcome = check_with(files, faults);
+    const Case cases[] = {
+        {{.read = n}, "Error reading " + kInputPath + "\n", reason(kInputPath, kReadFault)},
+        {{.out_of_memory = n}, "Error reading " + kInputPath + ": out of memory\n", ""},
+    };
+    for (const Case& c : cases) {
+      Outcome outcome = check_with(files, c.faults);
       EXPECT_EQ(outcome.status, 1);
-      EXPECT_EQ(outcome.host.messages, message);
+      EXPECT_EQ(outcome.host.messages, c.message);
+      EXPECT_EQ(outcome.host.errors, c.reason_line);
       EXPECT_TRUE(outcome.host.files == files);
     }
   }

@@ -31,6 +31,29 @@ const char kUsage[] =
 
 using EndToEndTest = ProgramTest;
 
+// The system's words for an error, as the program under test gives them:
+// the C library's on Linux; on Windows FormatMessage's, here wine's, which
+// words some errors otherwise than Windows does and takes each error of
+// Linux for a Windows error of its choice.
+struct SystemWords {
+  const char* linux_words;
+  const char* wine_words;
+};
+const SystemWords kNotFound = {"No such file or directory", "File not found"};
+const SystemWords kPathNotFound = {"No such file or directory", "Path not found"};
+const SystemWords kInvalidName = {"No such file or directory", "Invalid name"};
+const SystemWords kIsADirectory = {"Is a directory", "Access denied"};
+const SystemWords kPermissionDenied = {"Permission denied", "Access denied"};
+const SystemWords kReadFault = {"Input/output error", "Not ready"};
+const SystemWords kFileTooLarge = {"File too large", "General failure"};
+const SystemWords kNoSpace = {"No space left on device", "Disk full"};
+
+// The line on standard error that gives the reason for a failure of `file`.
+std::string reason(const std::string& file, const SystemWords& words) {
+  return message("chtconv: " + file + ": " +
+                 (target().windows ? words.wine_words : words.linux_words) + "\n");
+}
+
 const char kGame[] =
     "FF0100:0005\t- Infinite lives\r\nNOTA-CODE\t- x\r\nFF0102:0009\t- Max health\r\n";
 const char kGameDat[] =
@@ -124,7 +147,9 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
     EXPECT_EQ(r.output, c.output);
     EXPECT_EQ(listing(), (Names{"--check", "cheats", "clean.pat"}));
   }
-  Outcome r = run({"./--check"});
+  Outcome r = run({"--check", "missing.pat"});
+  EXPECT_EQ(program_errors(r), reason("missing.pat", kNotFound));
+  r = run({"./--check"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(read_file(path("--check.dat")), kGameDat);
@@ -158,6 +183,7 @@ TEST_F(EndToEndTest, PassesOverAByteOrderMarkAndRefusesUtf16) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output,
                   message("Error reading wide.pat: UTF-16 text, save it as ANSI or UTF-8\n"));
+        EXPECT_EQ(program_errors(r), "") << "no system call failed";
         if (previous) {
           EXPECT_EQ(read_file(path("wide.dat")), "previous");
         } else {
@@ -307,6 +333,8 @@ TEST_F(EndToEndTest, WritingInPlaceGoesThroughAScratchFileInTheTemporaryDirector
     r = run({"game.pat"}, {.environment = environment});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, message("Error creating cheat file\n"));
+    EXPECT_EQ(program_errors(r), reason(path("missing").string(), kNotFound))
+        << "the reason names the temporary directory, where the failing call was";
     EXPECT_EQ(fs::read_symlink(path("game.dat")), "/dev/null");
     write_file(path("new.pat"), kGame);
     EXPECT_EQ(run({"new.pat"}, {.environment = environment}).status, 0);
@@ -371,16 +399,32 @@ TEST_F(EndToEndTest, ALongBaseNameIsCutToFitAFileName) {
   EXPECT_EQ(read_file(path(std::string(251, 'n') + ".dat")), kGameDat);
 }
 
+// Standard error says why, naming the input as typed.
 TEST_F(EndToEndTest, RefusesAnInputItCannotOpen) {
   fs::create_directory(path("dir.pat"));
   // "*.pat" would name dir.pat if the program expanded wildcards itself.
-  for (const char* arg : {"missing.pat", "sub/missing.pat", "dir.pat", "*.pat"}) {
-    Outcome r = run({arg});
+  const struct {
+    const char* arg;
+    SystemWords words;
+  } cases[] = {
+      {"missing.pat", kNotFound},
+      {"sub/missing.pat", kPathNotFound},
+      {"dir.pat", kIsADirectory},
+      {"*.pat", kInvalidName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    Outcome r = run({c.arg});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, message(std::string("Error opening ") + arg + "\n"));
+    EXPECT_EQ(r.output, message(std::string("Error opening ") + c.arg + "\n"));
+    EXPECT_EQ(program_errors(r), reason(c.arg, c.words));
   }
   EXPECT_FALSE(exists("missing.dat"));
   EXPECT_FALSE(exists("dir.dat"));
+
+  // Where both go to one place, the message comes first, then why.
+  Outcome r = run({"missing.pat"}, {.errors_to_output = true});
+  EXPECT_EQ(r.output, message("Error opening missing.pat\n") + reason("missing.pat", kNotFound));
 }
 
 TEST_F(EndToEndTest, RefusesAnOutputItCannotCreate) {
@@ -389,6 +433,7 @@ TEST_F(EndToEndTest, RefusesAnOutputItCannotCreate) {
   Outcome r = run({"game.pat"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error creating cheat file\n"));
+  EXPECT_EQ(program_errors(r), reason("./game.dat", kIsADirectory));
   EXPECT_TRUE(fs::is_directory(path("game.dat")));
 }
 
@@ -406,6 +451,7 @@ TEST_F(EndToEndTest, NeverOverwritesItsInput) {
     std::string output_name = fs::path(arg).filename().string();
     EXPECT_EQ(r.output,
               message("Error creating cheat file: " + output_name + " is the input file\n"));
+    EXPECT_EQ(program_errors(r), "") << "no system call failed";
   }
   EXPECT_EQ(read_file(path("game.dat")), kGame);
   EXPECT_EQ(read_file(path("sub/linked.dat")), kGame);
@@ -447,6 +493,7 @@ TEST_F(EndToEndTest, AFailedWriteToAFullDeviceIsReportedAndLeavesTheLink) {
   Outcome r = run({"game.pat"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error writing cheat file\n"));
+  EXPECT_EQ(program_errors(r), reason("./game.dat", kNoSpace));
   EXPECT_TRUE(fs::is_symlink(path("game.dat")));
   EXPECT_EQ(fs::read_symlink(path("game.dat")), "/dev/full");
   EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
@@ -495,6 +542,7 @@ TEST_F(EndToEndTest, AWritePastTheFileSizeLimitIsReportedAndLeavesTheFilesAsThey
       Outcome r = run({"game.pat"}, {.file_size_limit = 100000, .environment = kind.environment});
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.output, message("Error writing cheat file\n"));
+      EXPECT_EQ(program_errors(r), reason("./game.dat", kFileTooLarge));
       if (previous) {
         EXPECT_EQ(read_file(path("game.dat")), "previous");
         EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
@@ -529,6 +577,7 @@ TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesTheFilesAsTheyWere) {
       Outcome r = run({"/proc/self/mem"}, {.environment = kind.environment});
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.output, message("Error reading /proc/self/mem\n"));
+      EXPECT_EQ(program_errors(r), reason("/proc/self/mem", kReadFault));
       if (previous) {
         EXPECT_EQ(read_file(path("mem.dat")), "previous");
         EXPECT_EQ(listing(), (Names{"mem.dat"}));
@@ -679,6 +728,7 @@ TEST_F(EndToEndTest, AnUnreadableInputIsRefused) {
   r = run({"secret.pat"}, {.unprivileged = true});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error opening secret.pat\n"));
+  EXPECT_EQ(program_errors(r), reason("secret.pat", kPermissionDenied));
   EXPECT_FALSE(exists("secret.dat"));
 }
 
@@ -732,6 +782,7 @@ TEST_F(EndToEndTest, AReadOnlyOutputIsRefused) {
   if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error creating cheat file\n"));
+  EXPECT_EQ(program_errors(r), reason("./game.dat", kPermissionDenied));
   EXPECT_EQ(read_file(path("game.dat")), "old");
   EXPECT_EQ(listing(), (Names{"game.dat", "game.pat"}));
 }
@@ -802,6 +853,7 @@ TEST_F(EndToEndTest, AnOutputDirectoryWithoutWritePermissionIsReported) {
   if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, message("Error creating cheat file\n"));
+  EXPECT_EQ(program_errors(r), reason("./game.dat", kPermissionDenied));
   EXPECT_FALSE(exists("game.dat"));
   EXPECT_EQ(read_file(path("game.pat")), kGame);
 }

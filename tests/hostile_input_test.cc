@@ -191,6 +191,7 @@ TEST_F(HostileInputTest, AnInputLargerThanMemoryIsReportedAndLeavesNoFile) {
     if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, message("Error reading game.pat: out of memory\n"));
+    EXPECT_EQ(program_errors(r), "") << "no system call failed";
     EXPECT_FALSE(exists("game.dat"));
   }
 }

@@ -70,6 +70,15 @@ std::string message(std::string_view text) {
   return result;
 }
 
+std::string program_errors(const Outcome& outcome) {
+  std::string lines;
+  std::istringstream errors(outcome.errors);
+  for (std::string line; std::getline(errors, line);) {
+    if (line.starts_with("chtconv: ")) lines += line + "\n";
+  }
+  return lines;
+}
+
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -150,7 +159,7 @@ Outcome ProgramTest::run(std::vector<std::string> args, RunOptions options) {
   }
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
+    dup2(options.errors_to_output ? out[1] : err[1], STDERR_FILENO);
     for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(dir_.c_str()) != 0) _exit(127);
     // The program starts with the usual signal actions, whatever the test

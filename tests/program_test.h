@@ -39,11 +39,16 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 struct Outcome {
   int status = -1;     // exit status, or minus the signal that ended the process
   std::string output;  // what it printed on standard output
-  // What it printed on standard error: nothing from the program itself, but
-  // a runner's own messages (wine's) and a sanitizer's reports land here.
+  // What it printed on standard error: the program's reasons for a failure
+  // ("chtconv: FILE: reason"), and also a runner's own messages (wine's)
+  // and a sanitizer's reports.
   std::string errors;
   std::string not_run;  // why the program could not be run as asked, if it wasn't
 };
+
+// The lines the program itself wrote on standard error, those that start
+// "chtconv: ", without what a runner adds there (wine's messages).
+std::string program_errors(const Outcome& outcome);
 
 struct RunOptions {
   // Writes past this many bytes fail instead of killing the process.
@@ -57,6 +62,8 @@ struct RunOptions {
   bool unprivileged = false;
   // Environment variables set for the process, as name and value.
   std::vector<std::pair<std::string, std::string>> environment = {};
+  // Standard error goes where standard output goes, to `output`.
+  bool errors_to_output = false;
   // A signal sent to the process (0: none) this long after it started, or
   // after a file whose name starts with `signal_once_named` has appeared in
   // the scratch directory (waiting at most ten seconds for it).

@@ -10,4 +10,12 @@
 // code page's stand-in. Elsewhere the bytes go out as they are.
 void print_message(std::string_view text);
 
+// Writes a line (UTF-8; it ends in LF) on standard error, after whatever
+// went to standard output before it. On Windows its line ends in CR LF; a
+// console shows its characters exactly, and a pipe or a file gets UTF-8,
+// which carries every character of a name (standard error has no bytes of
+// its own to keep, unlike standard output). Elsewhere the bytes go out as
+// they are.
+void print_error(std::string_view text);
+
 #endif  // CHTCONV_PLATFORM_CONSOLE_H_

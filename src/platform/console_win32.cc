@@ -27,14 +27,18 @@ bool write_console(HANDLE console, const std::wstring& text) {
   return true;
 }
 
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
 }  // namespace
 
 void print_message(std::string_view text) {
   std::wstring wide = to_utf16(text);
   if (wide.empty()) return;
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode;
-  if (out != nullptr && out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
+  if (is_console(out)) {
     std::fflush(stdout);
     if (write_console(out, wide)) return;
   }
@@ -50,4 +54,14 @@ void print_message(std::string_view text) {
   WideCharToMultiByte(CP_ACP, flags, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
                       nullptr, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+// Standard output is flushed first, so that where both go to one place the
+// message comes before the line that says why. Standard error is in text
+// mode too, which writes each LF as CR LF.
+void print_error(std::string_view text) {
+  std::fflush(stdout);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (is_console(error) && write_console(error, to_utf16(text))) return;
+  std::fwrite(text.data(), 1, text.size(), stderr);
 }

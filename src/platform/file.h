@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/system_error.h"
 #include "text/byte_stream.h"
 
 // The input file. (The output is written through output_steps.h.)
@@ -34,10 +35,14 @@ class InputFile : public ByteSource {
   // True when `path` names this very file, under any spelling or link.
   bool is_same_file(const char* path) const;
   void close();
+  // Why the last open() or read() that failed did, as its failing call
+  // said; kept after close().
+  SystemError error() const { return error_; }
 
  private:
   std::intptr_t handle_ = -1;
   std::optional<std::uint64_t> expected_size_;
+  SystemError error_;
 };
 
 #endif  // CHTCONV_PLATFORM_FILE_H_

@@ -11,13 +11,21 @@
 
 #include "platform/file.h"
 #include "platform/handle_posix.h"
+#include "platform/system_error.h"
 
 bool InputFile::open(const char* path) {
   close();
+  error_ = {};
   const int fd = open_file(path, O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = last_system_error();
+    return false;
+  }
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const bool stated = fstat(fd, &info) == 0;
+  if (!stated || S_ISDIR(info.st_mode)) {
+    // A directory opens for reading, but only its reads would fail.
+    error_ = stated ? SystemError{EISDIR} : last_system_error();
     ::close(fd);
     return false;
   }
@@ -35,6 +43,7 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
   do {
     count = ::read(fd_of(handle_), buffer, size);
   } while (count < 0 && errno == EINTR);
+  if (count < 0) error_ = last_system_error();
   return count;
 }
 

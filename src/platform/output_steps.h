@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/system_error.h"
+
 // The steps by which the output is written, each one or a few system calls.
 // What to do with an output (replace it, write it in place, refuse it, what
 // to remove after a failure) is decided once, for every system, by
 // OutputFile (output_file.h) over these steps; tests run it on steps of
 // their own, in memory.
+//
+// A step that fails keeps the error of the system call that failed, for
+// error(), so that the message can say why.
 //
 // Paths are UTF-8 (see text/utf8.h). A handle is an integer wide enough for a
 // POSIX file descriptor and a Windows HANDLE alike, so that this header needs
@@ -94,6 +99,21 @@ class OutputSteps {
   virtual bool truncate(FileHandle handle) = 0;
   // False when what was written may not have arrived.
   virtual bool close(FileHandle handle) = 0;
+
+  // Why the step that failed last did: the error its failing call gave,
+  // kept at that call, whatever the calls after it gave. 0 where the step
+  // failed without a failing call.
+  SystemError error() const { return error_; }
+
+ protected:
+  // Keeps `error` for error(). False, for a step that fails to return.
+  bool failed_with(SystemError error) {
+    error_ = error;
+    return false;
+  }
+
+ private:
+  SystemError error_;
 };
 
 // The steps on this system's files.
@@ -110,6 +130,10 @@ class SystemOutputSteps final : public OutputSteps {
                       std::size_t size) override;
   bool truncate(FileHandle handle) override;
   bool close(FileHandle handle) override;
+
+  // The directory in which create_scratch() makes its file, as a reason
+  // names it where that file failed.
+  std::string scratch_directory() const;
 };
 
 #endif  // CHTCONV_PLATFORM_OUTPUT_STEPS_H_

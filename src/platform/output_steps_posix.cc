@@ -17,6 +17,7 @@
 #include "platform/file_name.h"
 #include "platform/handle_posix.h"
 #include "platform/output_steps.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -199,11 +200,12 @@ bool name_unnamed(int fd, const std::string& target, std::string& name) {
 
 bool SystemOutputSteps::look(const std::string& path, FoundOutput& found) {
   int fd = open_file(path.c_str(), O_WRONLY | O_NOCTTY);
-  if (fd < 0 && errno != ENOENT) return false;
+  if (fd < 0 && errno != ENOENT) return failed_with(last_system_error());
   struct stat info {};
   if (fd >= 0 && fstat(fd, &info) != 0) {
+    const SystemError error = last_system_error();
     ::close(fd);
-    return false;
+    return failed_with(error);
   }
   if (fd >= 0 && !S_ISREG(info.st_mode)) {
     found.kind = FoundOutput::Kind::kOther;
@@ -237,7 +239,7 @@ bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
   // applied here (twice does no harm).
   fd = create_unnamed(directory_of(found.target),
                       existing ? mode_t{0600} : static_cast<mode_t>(0666 & ~current_umask()));
-  if (fd < 0 && !unnamed_unsupported(errno)) return false;
+  if (fd < 0 && !unnamed_unsupported(errno)) return failed_with(last_system_error());
 #endif
   std::string name;
   if (fd < 0) {
@@ -251,15 +253,16 @@ bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
         name = std::move(candidate);
         set_pending_temporary(name);
       } else if (errno != EEXIST) {
-        return false;
+        return failed_with(last_system_error());
       }
     }
-    if (fd < 0) return false;
+    if (fd < 0) return failed_with({EEXIST});  // every name tried was taken
   }
   if (existing && !take_attributes(fd, found)) {
+    const SystemError error = last_system_error();
     ::close(fd);
     if (!name.empty()) remove(name);
-    return false;
+    return failed_with(error);
   }
   file.handle = fd;
   file.vanishes_on_close = name.empty();
@@ -268,25 +271,34 @@ bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
 }
 
 FileHandle SystemOutputSteps::create_exclusive(const std::string& path) {
-  return open_file(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+  const int fd = open_file(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+  if (fd < 0) failed_with(last_system_error());
+  return fd;
 }
 
 // In $TMPDIR or /tmp: unnamed where the system allows, else made under a
 // name that is removed at once, with the ending signals held meanwhile so
 // that none leaves it behind.
 FileHandle SystemOutputSteps::create_scratch() {
-  const char* directory = getenv("TMPDIR");
-  if (directory == nullptr || *directory == '\0') directory = "/tmp";
+  const std::string directory = scratch_directory();
 #ifdef O_TMPFILE
-  int fd = open_file(directory, O_TMPFILE | O_RDWR, 0600);
+  int fd = open_file(directory.c_str(), O_TMPFILE | O_RDWR, 0600);
   if (fd >= 0) return fd;
 #endif
-  std::string name = std::string(directory) + "/chtconv-XXXXXX";
+  std::string name = directory + "/chtconv-XXXXXX";
   SignalsHeld held;
   int named = mkostemp(name.data(), O_CLOEXEC);
-  if (named < 0) return kNoFile;
+  if (named < 0) {
+    failed_with(last_system_error());
+    return kNoFile;
+  }
   unlink(name.c_str());
   return named;
+}
+
+std::string SystemOutputSteps::scratch_directory() const {
+  const char* directory = getenv("TMPDIR");
+  return directory == nullptr || *directory == '\0' ? "/tmp" : directory;
 }
 
 bool SystemOutputSteps::make_permanent(NewFile& file, const std::string& target,
@@ -302,10 +314,11 @@ bool SystemOutputSteps::make_permanent(NewFile& file, const std::string& target,
         0) {
       file.handle = kNoFile;
       if (::close(fd) == 0) return true;
+      const SystemError error = last_system_error();
       file.name = target;  // made by this run, and not to be left as if it were whole
-      return false;
+      return failed_with(error);
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) return failed_with(last_system_error());
   }
 #endif
   // With the ending signals held, the file is under its temporary name only
@@ -313,13 +326,15 @@ bool SystemOutputSteps::make_permanent(NewFile& file, const std::string& target,
   // the rename.
   SignalsHeld held;
   if (file.vanishes_on_close) {
-    if (!name_unnamed(fd_of(file.handle), target, file.name)) return false;
+    if (!name_unnamed(fd_of(file.handle), target, file.name)) {
+      return failed_with(last_system_error());
+    }
     file.vanishes_on_close = false;
-    int result = ::close(fd_of(file.handle));
+    const int fd = fd_of(file.handle);
     file.handle = kNoFile;
-    if (result != 0) return false;
+    if (::close(fd) != 0) return failed_with(last_system_error());
   }
-  if (rename(file.name.c_str(), target.c_str()) != 0) return false;
+  if (rename(file.name.c_str(), target.c_str()) != 0) return failed_with(last_system_error());
   pending_temporary = nullptr;
   file.name.clear();
   return true;
@@ -339,8 +354,10 @@ bool SystemOutputSteps::write(FileHandle handle, const char* data, std::size_t s
   while (size > 0) {
     ssize_t count = ::write(fd_of(handle), data, size > SSIZE_MAX ? SSIZE_MAX : size);
     if (count < 0 && errno == EINTR) continue;
-    // A write of no bytes would make the loop spin for ever: it fails too.
-    if (count <= 0) return false;
+    if (count < 0) return failed_with(last_system_error());
+    // A write of no bytes would make the loop spin for ever: it fails too,
+    // though the system gave no error.
+    if (count == 0) return failed_with({});
     data += count;
     size -= static_cast<std::size_t>(count);
   }
@@ -354,9 +371,14 @@ std::ptrdiff_t SystemOutputSteps::read(FileHandle handle, std::uint64_t offset, 
   do {
     count = pread(fd_of(handle), buffer, size, static_cast<off_t>(offset));
   } while (count < 0 && errno == EINTR);
+  if (count < 0) failed_with(last_system_error());
   return count;
 }
 
-bool SystemOutputSteps::truncate(FileHandle handle) { return ftruncate(fd_of(handle), 0) == 0; }
+bool SystemOutputSteps::truncate(FileHandle handle) {
+  return ftruncate(fd_of(handle), 0) == 0 || failed_with(last_system_error());
+}
 
-bool SystemOutputSteps::close(FileHandle handle) { return ::close(fd_of(handle)) == 0; }
+bool SystemOutputSteps::close(FileHandle handle) {
+  return ::close(fd_of(handle)) == 0 || failed_with(last_system_error());
+}

@@ -8,6 +8,7 @@
 #include "platform/file_name.h"
 #include "platform/handle_win32.h"
 #include "platform/output_steps.h"
+#include "platform/system_error.h"
 #include "platform/windows_path.h"
 #include "text/utf8.h"
 
@@ -95,8 +96,8 @@ bool delete_on_close(HANDLE file, bool delete_it) {
 }
 
 // Renames the open file to `name` in its own directory, over any file of
-// that name.
-bool rename_by_handle(HANDLE file, const std::string& name) {
+// that name; false when that fails, with `error` saying why.
+bool rename_by_handle(HANDLE file, const std::string& name, SystemError& error) {
   std::wstring wide = to_utf16(name);
   std::size_t name_bytes = wide.size() * sizeof(WCHAR);
   std::size_t bytes = sizeof(FILE_RENAME_INFO) + name_bytes;
@@ -108,7 +109,28 @@ bool rename_by_handle(HANDLE file, const std::string& name) {
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(name_bytes);
   wide.copy(info->FileName, wide.size());
-  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != 0;
+  if (SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)))
+    return true;
+  error = last_system_error();
+  return false;
+}
+
+// The user's temporary folder, ending in a backslash; empty where the
+// system gives none, and `error` then says why.
+std::string temporary_folder(SystemError& error) {
+  DWORD length = GetTempPathW(0, nullptr);
+  if (length == 0) {
+    error = last_system_error();
+    return "";
+  }
+  std::wstring directory(length, L'\0');
+  length = GetTempPathW(length, directory.data());
+  if (length == 0 || length >= directory.size()) {
+    error = length == 0 ? last_system_error() : SystemError{};
+    return "";
+  }
+  directory.resize(length);
+  return to_utf8(directory);
 }
 
 }  // namespace
@@ -124,7 +146,7 @@ bool SystemOutputSteps::look(const std::string& path, FoundOutput& found) {
   DWORD attributes = GetFileAttributesW(wide_path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return false;
+    return failed_with({ERROR_ACCESS_DENIED});  // what opening it would say
   }
   // Asking for the right to delete it too tells whether a rename may
   // replace it: not while another program has it open without sharing
@@ -136,7 +158,7 @@ bool SystemOutputSteps::look(const std::string& path, FoundOutput& found) {
     may_replace = false;
     existing = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) return false;
+    if (existing == INVALID_HANDLE_VALUE) return failed_with(last_system_error());
   }
   if (existing == INVALID_HANDLE_VALUE) {
     found.kind = FoundOutput::Kind::kMissing;
@@ -162,13 +184,15 @@ bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
   install_console_handler();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = temporary_name(found.target);
+    const std::wstring wide_name = windows_path(name);
     TemporaryLock lock;
-    HANDLE created = CreateFileW(windows_path(name).c_str(), GENERIC_WRITE | DELETE,
-                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE created =
+        CreateFileW(wide_name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
-      return false;
+      const SystemError error = last_system_error();
+      if (error.code == ERROR_FILE_EXISTS) continue;
+      return failed_with(error);
     }
     file.handle = to_handle(created);
     file.vanishes_on_close = delete_on_close(created, true);
@@ -176,35 +200,48 @@ bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
     file.name = std::move(name);
     return true;
   }
-  return false;
+  return failed_with({ERROR_FILE_EXISTS});  // every name tried was taken
 }
 
 FileHandle SystemOutputSteps::create_exclusive(const std::string& path) {
-  return to_handle(CreateFileW(windows_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::wstring wide_path = windows_path(path);
+  HANDLE created = CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) failed_with(last_system_error());
+  return to_handle(created);
 }
 
 // In the temporary directory, deleted by the system when its handle closes,
 // however the process ends.
 FileHandle SystemOutputSteps::create_scratch() {
-  DWORD length = GetTempPathW(0, nullptr);
-  if (length == 0) return kNoFile;
-  std::wstring directory(length, L'\0');
-  length = GetTempPathW(length, directory.data());
-  if (length == 0 || length >= directory.size()) return kNoFile;
-  directory.resize(length);
-  const std::string prefix = to_utf8(directory);
+  SystemError error;
+  const std::string prefix = temporary_folder(error);
+  if (prefix.empty()) {
+    failed_with(error);
+    return kNoFile;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     // "chtconv-XXXXXX.tmp"
     std::string name =
         prefix + temporary_name_suffix(GetTickCount64(), GetCurrentProcessId()).substr(1) + ".tmp";
+    const std::wstring wide_name = windows_path(name);
     HANDLE scratch =
-        CreateFileW(windows_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        CreateFileW(wide_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (scratch != INVALID_HANDLE_VALUE) return to_handle(scratch);
-    if (GetLastError() != ERROR_FILE_EXISTS) return kNoFile;
+    error = last_system_error();
+    if (error.code != ERROR_FILE_EXISTS) {
+      failed_with(error);
+      return kNoFile;
+    }
   }
+  failed_with({ERROR_FILE_EXISTS});  // every name tried was taken
   return kNoFile;
+}
+
+std::string SystemOutputSteps::scratch_directory() const {
+  SystemError error;
+  return temporary_folder(error);
 }
 
 bool SystemOutputSteps::make_permanent(NewFile& file, const std::string& target, bool) {
@@ -213,18 +250,21 @@ bool SystemOutputSteps::make_permanent(NewFile& file, const std::string& target,
     HANDLE handle = handle_of(file.handle);
     // Cleared first: a file renamed while still to be deleted would be
     // deleted under the output's name.
-    if (!delete_on_close(handle, false)) return false;
+    if (!delete_on_close(handle, false)) return failed_with(last_system_error());
     file.vanishes_on_close = false;
     set_pending_temporary(file.name);
-    bool renamed = rename_by_handle(handle, target.substr(name_start(target)));
+    SystemError error;
+    const bool renamed = rename_by_handle(handle, target.substr(name_start(target)), error);
     // Closing reports nothing about the bytes written, and the file is in
     // place already.
     CloseHandle(handle);
     file.handle = kNoFile;
-    if (!renamed) return false;
-  } else if (!MoveFileExW(windows_path(file.name).c_str(), windows_path(target).c_str(),
-                          MOVEFILE_REPLACE_EXISTING)) {
-    return false;
+    if (!renamed) return failed_with(error);
+  } else {
+    const std::wstring from = windows_path(file.name), to = windows_path(target);
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      return failed_with(last_system_error());
+    }
   }
   set_pending_temporary("");
   file.name.clear();
@@ -241,9 +281,12 @@ void SystemOutputSteps::remove(const std::string& name) {
 bool SystemOutputSteps::write(FileHandle handle, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD count = 0;
-    if (!WriteFile(handle_of(handle), data, transfer_size(size), &count, nullptr) || count == 0) {
-      return false;
+    if (!WriteFile(handle_of(handle), data, transfer_size(size), &count, nullptr)) {
+      return failed_with(last_system_error());
     }
+    // A write of no bytes would make the loop spin for ever: it fails too,
+    // though the system gave no error.
+    if (count == 0) return failed_with({});
     data += count;
     size -= count;
   }
@@ -257,15 +300,21 @@ std::ptrdiff_t SystemOutputSteps::read(FileHandle handle, std::uint64_t offset, 
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD count = 0;
   if (!ReadFile(handle_of(handle), buffer, transfer_size(size), &count, &at)) {
-    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    const SystemError error = last_system_error();
+    if (error.code == ERROR_HANDLE_EOF) return 0;
+    failed_with(error);
+    return -1;
   }
   return static_cast<std::ptrdiff_t>(count);
 }
 
 bool SystemOutputSteps::truncate(FileHandle handle) {
   LARGE_INTEGER start{};
-  return SetFilePointerEx(handle_of(handle), start, nullptr, FILE_BEGIN) &&
-         SetEndOfFile(handle_of(handle));
+  return (SetFilePointerEx(handle_of(handle), start, nullptr, FILE_BEGIN) &&
+          SetEndOfFile(handle_of(handle))) ||
+         failed_with(last_system_error());
 }
 
-bool SystemOutputSteps::close(FileHandle handle) { return CloseHandle(handle_of(handle)) != 0; }
+bool SystemOutputSteps::close(FileHandle handle) {
+  return CloseHandle(handle_of(handle)) != 0 || failed_with(last_system_error());
+}
