@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converter.h"
+#include "support/command_line_cases.h"
 
 namespace {
 
@@ -301,81 +302,39 @@ TEST_F(RunFaultsTest, ACheckReportsAFailedReadAndWritesNothing) {
 }
 
 // The switches answer without touching a file; every other first argument,
-// a file named like a switch included, is the input.
+// a file named like a switch included, is the input. The host's names are
+// POSIX's: exact, letter case and blanks included.
 TEST(RunArgumentsTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
-  const std::string usage =
-      "\nPAT cheat to Tavrin cheat converter\n"
-      "Usage: chtconv [cheatfile.pat]\n"
-      "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes "
-      "nothing)\n"
-      "Note: The converted file will be stored in the same location with the extension .dat\n";
-  const std::string version = "chtconv " CHTCONV_VERSION "\n";
-  const std::string kGame = "FF0100:0005\t- Infinite lives\r\n";
-  const std::string kGameDat = "[0]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n";
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string messages;
-    Files files_after;
-  };
+  namespace cases = command_line_cases;
   // The host knows a file by the name it is given: "./--help" is the file
   // "--help" in another spelling.
-  const std::string kOnlyCode = "FF0100:0005\r\n";
-  const Files before = {{"--help", kGame},
-                        {"./--help", kGame},
-                        {"-h", kGame},
-                        {"./--check", kGame},
-                        {"only.pat", kOnlyCode}};
-  auto with = [](Files files, const std::string& name, const std::string& bytes) {
-    files[name] = bytes;
-    return files;
-  };
-  const Case cases[] = {
-      {{}, 1, usage, before},
-      {{"--help"}, 0, usage, before},
-      {{"--version"}, 0, version, before},
-      {{"--help", "game.pat"}, 0, usage, before},
-      {{"--version", "--help"}, 0, version, before},
-      {{"./--help"}, 0, "", with(before, "--help.dat", kGameDat)},
-      {{"./--check"}, 0, "", with(before, "--check.dat", kGameDat)},
-      {{"--check"}, 1, usage, before},
-      {{"--check", "--help", "only.pat"}, 0, "--help: 1 cheat, 0 findings\n", before},
-      {{"--check", "only.pat"},
-       1,
-       "only.pat:1: cheat has no name of its own: the line holds only a code, and the cheat "
-       "takes the name before it\nonly.pat: 1 cheat, 1 finding\n",
-       before},
-      {{"--check", "game.pat"}, 1, "Error opening game.pat\n", before},
-      {{"--CHECK", "only.pat"}, 1, "Error opening --CHECK\n", before},
-      {{"-h"}, 0, "", with(before, "-h.dat", kGameDat)},
-      {{"game.pat", "--help"}, 1, "Error opening game.pat\n", before},
-      {{"--HELP"}, 1, "Error opening --HELP\n", before},
-      {{"--help "}, 1, "Error opening --help \n", before},
-      {{"-help"}, 1, "Error opening -help\n", before},
-      {{"--version=1"}, 1, "Error opening --version=1\n", before},
-      {{"-v"}, 1, "Error opening -v\n", before},
-      {{"-?"}, 1, "Error opening -?\n", before},
+  Files before;
+  for (const cases::File& file : cases::files_before()) {
+    before[file.name] = file.bytes;
+    before["./" + file.name] = file.bytes;
+  }
 #ifdef _WIN32
-      {{"/?"}, 0, usage, before},
+  const cases::System system = {.slash_question_helps = true};
 #else
-      {{"/?"}, 1, "Error opening /?\n", before},
+  const cases::System system = {};
 #endif
-  };
-  for (const Case& test : cases) {
-    std::string line;
-    for (const std::string& argument : test.arguments) line += " [" + argument + "]";
-    SCOPED_TRACE("chtconv" + line);
+  for (const cases::Case& c : cases::cases(system)) {
+    SCOPED_TRACE(cases::command_line(c));
     FaultyHost host({});
     host.files = before;
     std::vector<std::string> strings = {"chtconv"};
-    strings.insert(strings.end(), test.arguments.begin(), test.arguments.end());
+    strings.insert(strings.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
     argv.reserve(strings.size() + 1);
     for (std::string& string : strings) argv.push_back(string.data());
     argv.push_back(nullptr);
-    EXPECT_EQ(run(static_cast<int>(strings.size()), argv.data(), host), test.status);
-    EXPECT_EQ(host.messages, test.messages);
-    EXPECT_TRUE(host.files == test.files_after);
+    EXPECT_EQ(run(static_cast<int>(strings.size()), argv.data(), host), c.status);
+    EXPECT_EQ(host.messages, c.output);
+    const std::string not_opened = cases::not_opened_file(c);
+    EXPECT_EQ(host.errors, not_opened.empty() ? "" : reason(not_opened, kMissing));
+    Files after = before;
+    if (!c.written.empty()) after[c.written] = cases::kCheatFile;
+    EXPECT_TRUE(host.files == after);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,16 +19,11 @@
 #include <vector>
 
 #include "program_test.h"
+#include "support/command_line_cases.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kUsage[] =
-    "\nPAT cheat to Tavrin cheat converter\n"
-    "Usage: chtconv [cheatfile.pat]\n"
-    "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes nothing)\n"
-    "Note: The converted file will be stored in the same location with the extension .dat\n";
 
 using EndToEndTest = ProgramTest;
 
@@ -46,7 +42,7 @@ const SystemWords kIsADirectory = {"Is a directory", "Access denied"};
 const SystemWords kPermissionDenied = {"Permission denied", "Access denied"};
 const SystemWords kReadFault = {"Input/output error", "Not ready"};
 const SystemWords kFileTooLarge = {"File too large", "General failure"};
-const SystemWords kNoSpace = {"No space left on device", "Disk full"};
+const SystemWords kNoSpace = {"No space left on device", ""};  // tested on Linux only
 
 // The line on standard error that gives the reason for a failure of `file`.
 std::string reason(const std::string& file, const SystemWords& words) {
@@ -60,12 +56,6 @@ const char kGameDat[] =
     "[0]\r\nName=Infinite lives\r\n0=Off\r\n1=On,FF0100:0005\r\n\r\n"
     "[1]\r\nName=Max health\r\n0=Off\r\n1=On,FF0102:0009\r\n\r\n";
 
-TEST_F(EndToEndTest, WithoutAnArgumentPrintsUsage) {
-  Outcome r = run({});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, message(kUsage));
-}
-
 TEST_F(EndToEndTest, ConvertsSilentlyIntoTheCurrentDirectory) {
   fs::create_directory(path("cheats"));
   write_file(path("cheats/game.pat"), kGame);
@@ -78,49 +68,54 @@ TEST_F(EndToEndTest, ConvertsSilentlyIntoTheCurrentDirectory) {
 
 using Names = std::vector<std::string>;
 
-// A command line, and the status and output it should give.
-struct ArgumentsCase {
-  std::vector<std::string> args;
-  int status;
-  std::string output;
-};
-
-// --help and --version (on Windows also /?) answer with status 0 and touch
-// no file; any other first argument is the input, so a file named like a
-// switch is converted when its path is written another way.
-TEST_F(EndToEndTest, HelpAndVersionAnswerWithoutTouchingAFile) {
-  write_file(path("--help"), kGame);
-  const std::string usage = message(kUsage);
-  const ArgumentsCase cases[] = {
-      {{"--help"}, 0, usage},
-      {{"--version"}, 0, message("chtconv " CHTCONV_VERSION "\n")},
-      {{"--help", "game.pat"}, 0, usage},
-      {{"/?"}, target().windows ? 0 : 1, target().windows ? usage : message("Error opening /?\n")},
-      {{"-h"}, 1, message("Error opening -h\n")},
-  };
-  for (const ArgumentsCase& c : cases) {
-    SCOPED_TRACE(c.args[0]);
+// Each switch answers, with its exact spelling only, and touches no file;
+// any other first argument is the input, so a file named like a switch is
+// converted when its path is written another way. A file that can't be
+// opened is given its reason, and nothing else goes to standard error.
+TEST_F(EndToEndTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
+  namespace cases = command_line_cases;
+  Names before;
+  for (const cases::File& file : cases::files_before()) {
+    write_file(path(file.name), file.bytes);
+    before.push_back(file.name);
+  }
+  std::sort(before.begin(), before.end());
+  const bool windows = target().windows;
+  for (const cases::Case& c : cases::cases(
+           {.slash_question_helps = windows, .names_ignore_case_and_final_blanks = windows})) {
+    SCOPED_TRACE(cases::command_line(c));
     Outcome r = run(c.args);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.output, c.output);
-    EXPECT_EQ(listing(), Names{"--help"});
+    EXPECT_EQ(r.output, message(c.output));
+    const std::string not_opened = cases::not_opened_file(c);
+    if (not_opened.empty()) {
+      EXPECT_EQ(program_errors(r), "");
+    } else {
+      EXPECT_TRUE(program_errors(r).starts_with("chtconv: " + not_opened + ": "))
+          << program_errors(r);
+    }
+    Names after = before;
+    if (!c.written.empty()) {
+      EXPECT_EQ(read_file(path(c.written)), cases::kCheatFile);
+      after.push_back(c.written);
+      std::sort(after.begin(), after.end());
+    }
+    EXPECT_EQ(listing(), after);
+    if (!c.written.empty()) fs::remove(path(c.written));
   }
 
-  std::vector<std::string> spellings = {"./--help"};
-  if (target().windows) spellings.push_back(".\\--help");
-  for (const std::string& spelling : spellings) {
-    SCOPED_TRACE(spelling);
-    Outcome r = run({spelling});
+  // A Windows path may also be written with a backslash.
+  if (windows) {
+    Outcome r = run({".\\--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "");
-    EXPECT_EQ(read_file(path("--help.dat")), kGameDat);
-    fs::remove(path("--help.dat"));
+    EXPECT_EQ(read_file(path("--help.dat")), cases::kCheatFile);
   }
 }
 
 // --check reads the list and writes nothing: one line a finding, as
 // FILE:LINE: what happened, then a summary; status 1 when it found any.
-// "--check" is a switch only as the exact first argument.
+// (Its switch's spellings are among the switches' cases.)
 TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
   fs::create_directory(path("cheats"));
   write_file(path("cheats/game.pat"),
@@ -128,8 +123,12 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
              "AB01\t|\\ x Weapons\r\nAB02\t| |- x Laser\r\n"
              "FF0100:0005\t- Infinite lives\r\nFF0102:0009\t- Max health\r\n");
   write_file(path("clean.pat"), kGame);
-  write_file(path("--check"), kGame);
-  const std::string usage = message(kUsage);
+  // A command line, and the status and output it should give.
+  struct ArgumentsCase {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  };
   const ArgumentsCase cases[] = {
       {{"--check", "cheats/game.pat"},
        1,
@@ -137,22 +136,15 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
                "\"|/\" line: it took the codes of 3 more lines\n"
                "cheats/game.pat: 1 cheat, 1 finding, UTF-8 byte-order mark passed over\n")},
       {{"--check", "clean.pat", "ignored"}, 0, message("clean.pat: 2 cheats, 0 findings\n")},
-      {{"--check"}, 1, usage},
-      {{"--check", "missing.pat"}, 1, message("Error opening missing.pat\n")},
   };
   for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.args.back());
     Outcome r = run(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.output, c.output);
-    EXPECT_EQ(listing(), (Names{"--check", "cheats", "clean.pat"}));
+    EXPECT_EQ(program_errors(r), "");
+    EXPECT_EQ(listing(), (Names{"cheats", "clean.pat"}));
   }
-  Outcome r = run({"--check", "missing.pat"});
-  EXPECT_EQ(program_errors(r), reason("missing.pat", kNotFound));
-  r = run({"./--check"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "");
-  EXPECT_EQ(read_file(path("--check.dat")), kGameDat);
 }
 
 // A UTF-8 byte-order mark is passed over, and is no fault; UTF-16 text,
