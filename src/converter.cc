@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "cheatlist/cheat_list_writer.h"
 #include "output_name.h"
@@ -17,15 +18,28 @@
 
 namespace {
 
-// The wording is the program's own and stays as it is (the line of
-// --check is added), although the cheat
-// file goes to the current directory, not to the input's location as the
-// note says.
+// The program's own wording, with the line of --check added; the note
+// says where the cheat file goes: the current directory, whatever
+// directory the input is in.
 constexpr char kUsage[] =
     "\nPAT cheat to Tavrin cheat converter\n"
     "Usage: chtconv [cheatfile.pat]\n"
     "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes nothing)\n"
-    "Note: The converted file will be stored in the same location with the extension .dat\n";
+    "Note: The converted file will be stored in the current directory with the extension .dat\n";
+
+// --help: the usage text, then the switches as this system spells them,
+// their words lined up.
+std::string help_text() {
+  constexpr std::size_t kSwitchColumn = 15;
+  const std::string_view help = help_switches();
+  return std::string(kUsage) +
+         "\nSwitches, as the first argument:\n"
+         "  --check FILE   list what may not convert as meant; write nothing\n"
+         "  " +
+         std::string(help) + std::string(kSwitchColumn - help.size(), ' ') +
+         "show this help\n"
+         "  --version      show the version\n";
+}
 
 // CHTCONV_VERSION is the project's version, given by the build.
 constexpr char kVersion[] = "chtconv " CHTCONV_VERSION "\n";
@@ -117,7 +131,7 @@ int run(int argc, char** argv, Host& host) {
   }
   switch (switch_of(argv[1])) {
     case Switch::kHelp:
-      host.print(kUsage);
+      host.print(help_text());
       return 0;
     case Switch::kVersion:
       host.print(kVersion);

@@ -14,4 +14,8 @@ enum class Switch { kNone, kHelp, kVersion, kCheck };
 // is converted when named another way ("./--help").
 Switch switch_of(std::string_view argument);
 
+// The help switch's spellings on this system, as the list of switches that
+// --help prints gives them: "--help", and on Windows "--help, /?".
+std::string_view help_switches();
+
 #endif  // CHTCONV_PLATFORM_COMMAND_LINE_H_

@@ -7,3 +7,5 @@ Switch switch_of(std::string_view argument) {
   if (argument == "--check") return Switch::kCheck;
   return Switch::kNone;
 }
+
+std::string_view help_switches() { return "--help, /?"; }

@@ -3,23 +3,35 @@
 
 // What the command line should give, written once for the driver's unit
 // tests (on a host in memory) and the end-to-end tests (of the built
-// program): the usage text, and a table of command lines with their status,
-// their standard output and the file each writes. Header only, as the
-// end-to-end tests link nothing of the program.
+// program): the usage text and the help, and a table of command lines with
+// their status, their standard output and the file each writes. Header
+// only, as the end-to-end tests link nothing of the program.
 
 #include <string>
 #include <vector>
 
 namespace command_line_cases {
 
-// The usage text: what the program prints without an argument (status 1),
-// for --help (status 0), and for --check without a file (status 1).
+// The usage text: what the program prints without an argument, and for
+// --check without a file (status 1).
 inline std::string usage_text() {
   return "\nPAT cheat to Tavrin cheat converter\n"
          "Usage: chtconv [cheatfile.pat]\n"
          "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes "
          "nothing)\n"
-         "Note: The converted file will be stored in the same location with the extension .dat\n";
+         "Note: The converted file will be stored in the current directory with the extension "
+         ".dat\n";
+}
+
+// What --help prints (status 0): the usage text and the switches, with
+// "/?" where it is one.
+inline std::string help_text(bool slash_question_helps) {
+  return usage_text() +
+         "\nSwitches, as the first argument:\n"
+         "  --check FILE   list what may not convert as meant; write nothing\n" +
+         (slash_question_helps ? "  --help, /?     show this help\n"
+                               : "  --help         show this help\n") +
+         "  --version      show the version\n";
 }
 
 inline std::string version_text() { return "chtconv " CHTCONV_VERSION "\n"; }
@@ -64,6 +76,7 @@ struct Case {
 // input.
 inline std::vector<Case> cases(System system) {
   const std::string usage = usage_text();
+  const std::string help = help_text(system.slash_question_helps);
   auto not_opened = [](const std::string& name) { return "Error opening " + name + "\n"; };
   // A spelling of a switch that is not the switch: on Windows the file
   // named like the switch, converted.
@@ -74,9 +87,9 @@ inline std::vector<Case> cases(System system) {
   };
   return {
       {{}, 1, usage, ""},
-      {{"--help"}, 0, usage, ""},
+      {{"--help"}, 0, help, ""},
       {{"--version"}, 0, version_text(), ""},
-      {{"--help", "game.pat"}, 0, usage, ""},
+      {{"--help", "game.pat"}, 0, help, ""},
       {{"--version", "--help"}, 0, version_text(), ""},
       {{"./--help"}, 0, "", "--help.dat"},
       {{"./--check"}, 0, "", "--check.dat"},
@@ -97,7 +110,7 @@ inline std::vector<Case> cases(System system) {
       {{"--version=1"}, 1, not_opened("--version=1"), ""},
       {{"-v"}, 1, not_opened("-v"), ""},
       {{"-?"}, 1, not_opened("-?"), ""},
-      system.slash_question_helps ? Case{{"/?"}, 0, usage, ""}
+      system.slash_question_helps ? Case{{"/?"}, 0, help, ""}
                                   : Case{{"/?"}, 1, not_opened("/?"), ""},
   };
 }
