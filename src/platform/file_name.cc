@@ -6,12 +6,22 @@
 
 namespace {
 
-// Units of UTF-16 in one file name on NTFS (and in a long name on FAT).
-constexpr std::size_t kMaxFileNameUnits = 255;
-// The cut in the ANSI code page that names have always had.
+// The cut in the ANSI code page that base names have always had: a rule of
+// the program's own, not the system's limit on a file name.
 constexpr std::size_t kMaxAnsiBaseBytes = 255;
 
 }  // namespace
+
+std::size_t fitting_length(std::string_view text, std::size_t room) {
+  std::size_t cut = 0, length = 0;
+  while (cut < text.size()) {
+    const std::size_t next = character_length(text, cut);
+    length += file_name_length(text.substr(cut, next));
+    if (length > room) break;
+    cut += next;
+  }
+  return cut;
+}
 
 std::size_t windows_base_name_cut(std::string_view base, std::string_view extension,
                                   std::size_t (*ansi_length)(std::wstring_view character)) {
@@ -24,7 +34,8 @@ std::size_t windows_base_name_cut(std::string_view base, std::string_view extens
     pos += length;
   }
 
-  std::size_t unit_limit = kMaxFileNameUnits - to_utf16(extension).size();
+  // The Windows limit in UTF-16 units, whatever system this runs on.
+  std::size_t unit_limit = kMaxFileName - to_utf16(extension).size();
   std::size_t units = 0, ansi_bytes = 0;
   std::size_t cut = 0;
   while (cut < base.size()) {
@@ -36,6 +47,16 @@ std::size_t windows_base_name_cut(std::string_view base, std::string_view extens
     cut += length;
   }
   return cut;
+}
+
+std::string temporary_name(std::string_view target, unsigned long long time,
+                           unsigned long long process_id) {
+  const std::string suffix = temporary_name_suffix(time, process_id);
+  const std::size_t start = file_name_start(target);
+  const std::string_view name = target.substr(start);
+  // Room for the dot and the suffix.
+  const std::size_t kept = fitting_length(name, kMaxFileName - 1 - file_name_length(suffix));
+  return std::string(target.substr(0, start)) + "." + std::string(name.substr(0, kept)) + suffix;
 }
 
 std::string temporary_name_suffix(unsigned long long time, unsigned long long process_id) {

@@ -1,20 +1,13 @@
 #include "platform/file_name.h"
-#include "text/utf8.h"
 
-namespace {
+// Linux counts a name's bytes, whatever their encoding.
+std::size_t file_name_length(std::string_view name) { return name.size(); }
 
-// NAME_MAX of Linux file systems: bytes in one file name.
-constexpr std::size_t kMaxFileNameBytes = 255;
-
-}  // namespace
+std::size_t file_name_start(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
 
 std::size_t base_name_cut(std::string_view base, std::string_view extension) {
-  std::size_t limit = kMaxFileNameBytes - extension.size();
-  std::size_t cut = 0;
-  while (cut < base.size()) {
-    std::size_t next = cut + character_length(base, cut);
-    if (next > limit) break;
-    cut = next;
-  }
-  return cut;
+  return fitting_length(base, kMaxFileName - file_name_length(extension));
 }

@@ -51,4 +51,37 @@ TEST(WindowsBaseNameCutTest, FitsTheNameAndKeepsTheAnsiCut) {
   }
 }
 
+// Beside its target, hidden, saying what it is, and cut at a character so
+// that it fits a file name of this system (Linux, where this runs: 255
+// bytes), room left for the dot and the suffix of 15 bytes.
+TEST(TemporaryNameTest, IsHiddenBesideTheTargetAndFitsAFileName) {
+  const std::string e_acute = "\xc3\xa9";
+  struct Case {
+    std::string target;
+    std::string start;  // the name up to its suffix
+  } cases[] = {
+      {"game.dat", ".game.dat"},
+      {"dir/sub/game.dat", "dir/sub/.game.dat"},
+      {"/abs/game.dat", "/abs/.game.dat"},
+      {std::string(239, 'n'), "." + std::string(239, 'n')},
+      {"dir/" + std::string(300, 'n'), "dir/." + std::string(239, 'n')},
+      {std::string(238, 'n') + e_acute, "." + std::string(238, 'n')},
+      {std::string(237, 'n') + e_acute, "." + std::string(237, 'n') + e_acute},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string name = temporary_name(c.target, 12345, 678);
+    ASSERT_EQ(name.substr(0, c.start.size()), c.start);
+    const std::string suffix = name.substr(c.start.size());
+    EXPECT_TRUE(suffix.starts_with(".chtconv-")) << suffix;
+    EXPECT_EQ(suffix.size(), 15u) << suffix;
+    EXPECT_EQ(suffix.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", 9),
+              std::string::npos)
+        << suffix;
+    EXPECT_LE(name.size() - file_name_start(name), kMaxFileName);
+  }
+  // Each call gives another name, at the same time in the same process.
+  EXPECT_NE(temporary_name("game.dat", 1, 2), temporary_name("game.dat", 1, 2));
+}
+
 }  // namespace

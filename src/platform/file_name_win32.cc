@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/file_name.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -16,6 +17,14 @@ std::size_t ansi_length(std::wstring_view character) {
 }
 
 }  // namespace
+
+// A character outside the Basic Multilingual Plane is two units.
+std::size_t file_name_length(std::string_view name) { return to_utf16(name).size(); }
+
+std::size_t file_name_start(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
 
 std::size_t base_name_cut(std::string_view base, std::string_view extension) {
   return windows_base_name_cut(base, extension, ansi_length);

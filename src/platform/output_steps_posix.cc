@@ -112,20 +112,15 @@ std::string link_target(const std::string& path) {
 
 // The directory part of `path`, ending in '/', or empty for the current
 // directory.
-std::string directory_of(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string directory_of(const std::string& path) { return path.substr(0, file_name_start(path)); }
 
-// ".game.dat.chtconv-XXXXXX" beside `target`: hidden, and it says what it
-// is. The name is cut to fit a file name's 255 bytes.
-std::string temporary_name(const std::string& target) {
+// A name for a new file beside `target` (see file_name.h), another at each
+// call.
+std::string next_temporary_name(const std::string& target) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  const std::string suffix = temporary_name_suffix(static_cast<unsigned long long>(now.tv_nsec),
-                                                   static_cast<unsigned long long>(getpid()));
-  std::string directory = directory_of(target);
-  std::string base = target.substr(directory.size());
-  constexpr std::size_t kMaxName = 255;
-  base = base.substr(0, kMaxName - 1 - suffix.size());
-  return directory + "." + base + suffix;
+  return temporary_name(target, static_cast<unsigned long long>(now.tv_nsec),
+                        static_cast<unsigned long long>(getpid()));
 }
 
 mode_t current_umask() {
@@ -185,7 +180,7 @@ bool name_unnamed(int fd, const std::string& target, std::string& name) {
   install_signal_handlers();
   std::string from = proc_fd_path(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = temporary_name(target);
+    std::string candidate = next_temporary_name(target);
     if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       name = std::move(candidate);
       set_pending_temporary(name);
@@ -245,7 +240,7 @@ bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
   if (fd < 0) {
     install_signal_handlers();
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-      std::string candidate = temporary_name(found.target);
+      std::string candidate = next_temporary_name(found.target);
       SignalsHeld held;
       fd = open_file(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY,
                      existing ? 0600 : 0666);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/file_name.h"
@@ -63,28 +62,10 @@ void set_pending_temporary(const std::string& name) {
 
 // --- The file written beside the output ---
 
-// Where the file name in `path` starts: after the last separator or drive
-// colon (bytes that UTF-8 uses for nothing else).
-std::size_t name_start(const std::string& path) {
-  std::size_t start = path.find_last_of("\\/:");
-  return start == std::string::npos ? 0 : start + 1;
-}
-
-// ".game.dat.chtconv-XXXXXX" beside `target`: it says what it is.
-std::string temporary_name(const std::string& target) {
-  const std::string suffix = temporary_name_suffix(GetTickCount64(), GetCurrentProcessId());
-  // A file name holds 255 UTF-16 units: the base is cut, at a character,
-  // to leave room for the dot and the suffix.
-  std::size_t start = name_start(target);
-  std::string_view base = std::string_view(target).substr(start);
-  std::size_t cut = 0;
-  for (std::size_t units = 0; cut < base.size();) {
-    std::size_t length = character_length(base, cut);
-    units += length == 4 ? 2 : 1;  // a four-byte character takes a surrogate pair
-    if (units > 255 - 1 - suffix.size()) break;
-    cut += length;
-  }
-  return target.substr(0, start) + "." + std::string(base.substr(0, cut)) + suffix;
+// A name for a new file beside `target` (see file_name.h), another at each
+// call.
+std::string next_temporary_name(const std::string& target) {
+  return temporary_name(target, GetTickCount64(), GetCurrentProcessId());
 }
 
 // Sets or clears the file's deletion when its last handle closes. Set, the
@@ -183,7 +164,7 @@ bool SystemOutputSteps::look(const std::string& path, FoundOutput& found) {
 bool SystemOutputSteps::create_beside(const FoundOutput& found, NewFile& file) {
   install_console_handler();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = temporary_name(found.target);
+    std::string name = next_temporary_name(found.target);
     const std::wstring wide_name = windows_path(name);
     TemporaryLock lock;
     HANDLE created =
@@ -254,7 +235,7 @@ bool SystemOutputSteps::make_permanent(NewFile& file, const std::string& target,
     file.vanishes_on_close = false;
     set_pending_temporary(file.name);
     SystemError error;
-    const bool renamed = rename_by_handle(handle, target.substr(name_start(target)), error);
+    const bool renamed = rename_by_handle(handle, target.substr(file_name_start(target)), error);
     // Closing reports nothing about the bytes written, and the file is in
     // place already.
     CloseHandle(handle);
