@@ -2,7 +2,8 @@
 rem Converts every PAT list dropped on this file, with the chtconv.exe in
 rem this file's folder, and writes each cheat file beside its list: chtconv
 rem writes to the current folder, so it is run from the list's folder.
-rem Prints one line a list: "NAME: converted", or chtconv's own message.
+rem Prints one line a list: "NAME: converted", or chtconv's own message
+rem (and under it, on standard error, the reason Windows gave, if any).
 rem When a list failed, it waits for a key, so that the window Windows opens
 rem for a drop stays until the message is read; when all went well it ends
 rem at once, and the cheat files beside the lists are the answer.
