@@ -48,21 +48,31 @@ endfunction()
 # The page in one HTML file, `page`, around the converter `target`: its
 # WebAssembly, its worker, the zip library and the style inside
 # (src/web/make_page.py), and the licences of chtconv and of the zip
-# library, which go wherever the file goes.
+# library, which go wherever the file goes. SETTINGS (NAME=NUMBER) change
+# the worker's sizes, for a test build only.
 function(add_web_page page target)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" SETTINGS)
   set(converter ${PROJECT_BINARY_DIR}/${target}/chtconv)
-  set(parts ${converter}.js ${fflate} ${web_src}/worker.js)
+  set(page_parts ${web_src}/page.js)
+  set(worker_parts ${converter}.js ${fflate} ${web_src}/sniff.js ${web_src}/unzip.js
+                   ${web_src}/worker.js)
+  set(settings)
+  foreach(setting IN LISTS arg_SETTINGS)
+    list(APPEND settings --setting ${setting})
+  endforeach()
   set(fflate_licence ${PROJECT_SOURCE_DIR}/node_modules/fflate/LICENSE)
   get_filename_component(page_dir ${page} DIRECTORY)
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}
     COMMAND ${Python3_EXECUTABLE} ${web_src}/make_page.py ${web_src}/index.html
-            ${web_src}/style.css ${web_src}/page.js ${parts} --wasm ${converter}.wasm
+            ${web_src}/style.css --page ${page_parts} --worker ${worker_parts}
+            --wasm ${converter}.wasm ${settings}
             --notice chtconv=${PROJECT_SOURCE_DIR}/LICENSE
             "--notice=fflate, the zip library inside this page=${fflate_licence}"
             -o ${page}
     DEPENDS ${web_src}/make_page.py ${web_src}/index.html ${web_src}/style.css
-            ${web_src}/page.js ${parts} ${target} ${PROJECT_SOURCE_DIR}/LICENSE ${fflate_licence}
+            ${page_parts} ${worker_parts} ${target} ${PROJECT_SOURCE_DIR}/LICENSE
+            ${fflate_licence}
     VERBATIM)
 endfunction()
 
@@ -78,7 +88,14 @@ add_custom_target(web_page ALL DEPENDS ${CHTCONV_WEB_DIR}/chtconv.html)
 add_web_converter(chtconv_web_low_memory 16MB)
 set(low_memory_page ${PROJECT_BINARY_DIR}/test-pages/chtconv-low-memory.html)
 add_web_page(${low_memory_page} chtconv_web_low_memory)
-add_custom_target(web_test_pages ALL DEPENDS ${low_memory_page})
+# And the page players get with the worker's sizes made small, so that
+# small files cross them: slices of a file read at a time, chunks of a
+# cheat file kept at a time, and the size of a zip's entry past which it is
+# out of memory.
+set(small_sizes_page ${PROJECT_BINARY_DIR}/test-pages/chtconv-small-sizes.html)
+add_web_page(${small_sizes_page} chtconv_web
+  SETTINGS sliceBytes=4099 chunkBytes=5003 maxEntryBytes=1048576)
+add_custom_target(web_test_pages ALL DEPENDS ${low_memory_page} ${small_sizes_page})
 
 # The unit tests of the reading (the scans, the reader, the checker and the
 # text input), built into WebAssembly as the page's core is and run in
@@ -121,12 +138,13 @@ endif()
 set_tests_properties(web_page PROPERTIES
   LABELS web
   TIMEOUT 1200
-  ENVIRONMENT "CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html;CHTCONV_LOW_MEMORY_PAGE=${low_memory_page};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py;CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test")
+  ENVIRONMENT "CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html;CHTCONV_LOW_MEMORY_PAGE=${low_memory_page};CHTCONV_SMALL_SIZES_PAGE=${small_sizes_page};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py;CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test")
 
 # The page's timings (make bench-web): the same driver in its bench mode.
 add_custom_target(bench_web
   COMMAND ${CMAKE_COMMAND} -E env CHTCONV_WEB_BENCH=1 CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html
-          CHTCONV_LOW_MEMORY_PAGE=${low_memory_page} CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM}
+          CHTCONV_LOW_MEMORY_PAGE=${low_memory_page} CHTCONV_SMALL_SIZES_PAGE=${small_sizes_page}
+          CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM}
           CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples
           CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py
           CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_bench

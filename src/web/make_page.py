@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
 """Puts the web page together into one self-contained HTML file.
 
-Usage: make_page.py TEMPLATE STYLE PAGE_SCRIPT WORKER_PARTS... --wasm WASM
-                    [--notice NAME=LICENCE]... -o OUTPUT
+Usage: make_page.py TEMPLATE STYLE --page PAGE_PARTS... --worker WORKER_PARTS...
+                    --wasm WASM [--setting NAME=NUMBER]... [--notice NAME=LICENCE]...
+                    -o OUTPUT
 
 The template (index.html) holds five markers, once each: @NOTICES@ (a
 comment that holds the licence of each NAME the page is made of, which
 travel with the file), @CSP@ (the Content-Security-Policy's value), and
 @STYLE@, @PAGE_SCRIPT@ and @WORKER_SCRIPT@, each the whole content of its
-element, as the hashes are of the whole content. The worker's code is the worker parts one after the other
-(the converter's loader, the zip library, worker.js), after a constant
-holding the converter's WebAssembly in base64; it goes into a script
-element the browser does not run, from which the page makes the worker.
+element, as the hashes are of the whole content. The page's script is the
+page parts one after the other. The worker's code is the worker parts one
+after the other (the converter's loader, the zip library, the worker's
+scripts), after a constant holding the converter's WebAssembly in base64
+and the object chtconvSettings, which holds the settings given (none for
+the page players get: a test build makes the worker's sizes small); it
+goes into a script element the browser does not run, from which the page
+makes the worker.
 The policy allows the page's own style and script by their SHA-256 hashes,
 the worker from a blob: address and WebAssembly compiled from bytes, and
 nothing else. The output depends on the inputs' bytes alone.
@@ -51,6 +56,16 @@ def notices(pairs):
     return "<!--\n" + "\n\n\n".join(parts) + "\n-->" if parts else ""
 
 
+def settings(pairs):
+    fields = []
+    for pair in pairs:
+        name, value = pair.split("=", 1)
+        if not re.fullmatch(r"[A-Za-z]\w*", name) or not re.fullmatch(r"\d+", value):
+            sys.exit(f"--setting {pair!r}: a name and a whole number are expected")
+        fields.append(f"{name}: {value}")
+    return "{" + ", ".join(fields) + "}"
+
+
 def read(path):
     with open(path, encoding="utf-8", newline="") as file:
         return file.read()
@@ -60,9 +75,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("template")
     parser.add_argument("style")
-    parser.add_argument("page_script")
-    parser.add_argument("worker_parts", nargs="+")
+    parser.add_argument("--page", nargs="+", required=True, dest="page_parts")
+    parser.add_argument("--worker", nargs="+", required=True, dest="worker_parts")
     parser.add_argument("--wasm", required=True)
+    parser.add_argument("--setting", action="append", default=[], metavar="NAME=NUMBER")
     parser.add_argument("--notice", action="append", default=[], metavar="NAME=LICENCE")
     parser.add_argument("-o", "--output", required=True)
     args = parser.parse_args()
@@ -73,11 +89,12 @@ def main():
             sys.exit(f"{args.template}: {marker} must appear once")
 
     style = read(args.style)
-    page_script = read(args.page_script)
+    page_script = "".join(read(part).rstrip("\n") + "\n" for part in args.page_parts)
     with open(args.wasm, "rb") as file:
         wasm = base64.b64encode(file.read()).decode("ascii")
-    worker_script = f"var chtconvWasmBase64 = '{wasm}';\n" + "".join(
-        read(part).rstrip("\n") + "\n" for part in args.worker_parts)
+    worker_script = (f"var chtconvWasmBase64 = '{wasm}';\n" +
+                     f"var chtconvSettings = {settings(args.setting)};\n" +
+                     "".join(read(part).rstrip("\n") + "\n" for part in args.worker_parts))
     for name, text in (("the style", style), ("the page's script", page_script),
                        ("the worker's script", worker_script)):
         check_embeddable(name, text)

@@ -1,18 +1,33 @@
 // The page: takes files from the file picker or a drop, has the worker
 // (made from the page's own worker code) convert them one after the other,
-// and shows each cheat file as a download with its number of cheats and
-// its first few; on request, all of the list's cheat files as one zip.
+// and shows each cheat file as a download with its number of cheats, its
+// first few and its findings, a zip's lists each as if dropped, and a word
+// for every other file; on request, all of the list's cheat files as one
+// zip. The status line and the buttons stay in view, in a bar at the top.
 'use strict';
 
 const kPreviewRecords = 5;
+// Findings shown at once; the others behind a control that opens them.
+const kFindingsShown = 10;
+// The page's own words.
+const kNoCheats = 'no cheats in this list';
+const kNoListInZip = 'no PAT list in this zip';
 
 const picker = document.getElementById('files');
 const drop = document.getElementById('drop');
+const taken = document.getElementById('taken');
+const bar = document.getElementById('bar');
 const status = document.getElementById('status');
 const zipButton = document.getElementById('zip');
 const clearButton = document.getElementById('clear');
 const encodingChoice = document.getElementById('encoding');
 const results = document.getElementById('results');
+
+// An entry scrolled into view stops below the bar. (Set on the root alone:
+// an inherited property there would restyle the whole list.)
+new ResizeObserver(() => {
+  document.documentElement.style.scrollPaddingTop = `${bar.offsetHeight + 8}px`;
+}).observe(bar);
 
 // The legacy encoding a browser chooses for an old page in the reader's
 // language, as a list written on that reader's Windows would be.
@@ -25,7 +40,8 @@ function legacyEncoding(language) {
   }
   return 'windows-1252';
 }
-encodingChoice.value = legacyEncoding(navigator.language || 'en');
+const language = navigator.language || 'en';
+encodingChoice.value = legacyEncoding(language);
 
 // Names and codes are bytes in whatever encoding the list has: shown as
 // UTF-8 where they are valid UTF-8, else in the chosen encoding. A cut
@@ -45,9 +61,12 @@ function text({ bytes, cut }) {
 let worker = null;
 let workerUrl = null;
 let reply = null;  // settles the job the worker is on: (message) => void
-let onProgress = null;  // the progress of the job the worker is on
-const jobs = [];  // waiting: { message, onProgress, onDone }
+let onNote = null;  // hears what the worker tells of the job under way
+const jobs = [];  // waiting: { message, onNote, onDone }
 let running = false;
+// What the worker tells of a job before its end: its progress, and each
+// list of a zip as it starts and ends.
+const kNotes = new Set(['progress', 'member', 'member done']);
 
 function startWorker() {
   if (!workerUrl) {
@@ -61,7 +80,7 @@ function startWorker() {
     return;
   }
   worker.onmessage = ({ data }) => {
-    if (data.type === 'progress') onProgress?.(data);
+    if (kNotes.has(data.type)) onNote?.(data);
     else if (data.type === 'ready') converterReady();
     else if (data.type === 'broken') converterFailed(data.message);
     else reply?.(data);
@@ -103,11 +122,11 @@ async function run() {
     if (!worker) startWorker();
     const data = worker ? await new Promise((resolve) => {
       reply = resolve;
-      onProgress = job.onProgress;
+      onNote = job.onNote;
       worker.postMessage(job.message);
     }) : { type: 'failed', message: status.textContent };
     reply = null;
-    onProgress = null;
+    onNote = null;
     if (data.broken && worker) {
       worker.terminate();
       worker = null;
@@ -119,7 +138,7 @@ async function run() {
 
 function perform(message, handlers) {
   return new Promise((resolve) => {
-    jobs.push({ message, onProgress: handlers.onProgress, onDone: (data) => resolve(data) });
+    jobs.push({ message, onNote: handlers.onNote, onDone: (data) => resolve(data) });
     run();
   });
 }
@@ -155,9 +174,9 @@ let batches = 0;  // batches under way
 // A second "game.dat" (from another folder's game.pat) is "game (2).dat",
 // in the list and in the zip.
 function uniqueName(name) {
-  const taken = new Set(made.map((file) => file.name));
+  const names = new Set(made.map((file) => file.name));
   let unique = name;
-  for (let n = 2; taken.has(unique); ++n) unique = name.replace(/(\.dat)?$/, ` (${n})$1`);
+  for (let n = 2; names.has(unique); ++n) unique = name.replace(/(\.dat)?$/, ` (${n})$1`);
   return unique;
 }
 
@@ -172,37 +191,67 @@ function previewTable({ previewRecords: preview, records }) {
                  element('thead', {}, head), element('tbody', {}, ...rows));
 }
 
-// An entry of the list: the file's name, its progress then its result, the
-// preview, and the findings of the list.
-function newEntry(file) {
-  const progress = element('progress', { max: file.size, value: 0 });
-  progress.setAttribute('aria-label', `Converting ${file.name}`);
+// An entry of the list: the file's name (and the zip it came from), its
+// progress then its result, the preview, and the findings of the list.
+function newEntry(name, size, zip) {
+  const progress = element('progress', { max: Math.max(size, 1), value: 0 });
+  progress.setAttribute('aria-label', `Converting ${name}`);
   const result = element('p', { className: 'result' }, progress);
   const previewBox = element('div', { className: 'preview' });
   const notes = element('div', { className: 'notes' });
-  const item = element('li', {}, element('h2', { textContent: file.name }), result, previewBox,
-                       notes);
-  return { file, item, progress, result, previewBox, notes, records: 0, previewRecords: [],
-           findings: [], findingCount: 0 };
+  const from = zip ? [element('p', { className: 'from', textContent: `from ${zip}` })] : [];
+  const item = element('li', zip ? { className: 'member' } : {},
+                       element('h2', { textContent: name }), ...from, result, previewBox, notes);
+  return { name, item, progress, result, previewBox, notes, records: 0, previewRecords: [],
+           findings: [], findingCount: 0, table: null };
 }
 
 // What chtconv --check says of the list, each finding with its line, so
-// that a player sees why a cheat is missing before loading the file.
-function findingsList({ findings, findingCount }) {
-  const items = findings.map(({ line, message, text: lineText }) => element('li', {},
+// that a player sees why a cheat is missing before loading the file: the
+// first few, and the rest behind a control that opens them all.
+function findingsList(entry) {
+  const { findings, findingCount } = entry;
+  const item = ({ line, message, text: lineText }) => element('li', {},
     element('span', { className: 'line', textContent: `Line ${line.toLocaleString('en')}: ` }),
-    message, element('code', { textContent: text({ bytes: lineText, cut: false }) })));
-  const more = findingCount - findings.length;
-  return [
+    message, element('code', { textContent: text({ bytes: lineText, cut: false }) }));
+  const parts = [
     element('p', { textContent: `${count(findingCount, 'finding', 'findings')}: the cheat file ` +
                                 'may not be what the list meant' }),
-    element('ul', {}, ...items),
-    ...(more > 0 ? [element('p', { textContent: `and ${more.toLocaleString('en')} more` })] : []),
+    element('ul', {}, ...findings.slice(0, kFindingsShown).map(item)),
   ];
+  if (findings.length > kFindingsShown) {
+    const rest = element('ul');
+    const others = findings.length - kFindingsShown;
+    const details = element('details', {}, element('summary', {
+      textContent: `Show the other ${count(others, 'finding', 'findings')}`,
+    }), rest);
+    // A list of thousands is made only when opened.
+    details.addEventListener('toggle', () => {
+      entry.findingsOpen = details.open;
+      if (details.open && !rest.childElementCount) {
+        rest.append(...findings.slice(kFindingsShown).map(item));
+      }
+    });
+    details.open = Boolean(entry.findingsOpen);
+    parts.push(details);
+  }
+  const more = findingCount - findings.length;
+  if (more > 0) {
+    parts.push(element('p', { textContent: `and ${more.toLocaleString('en')} more: ` +
+                                           'chtconv --check lists them all' }));
+  }
+  return parts;
 }
 
 function showFindings(entry) {
   entry.notes.replaceChildren(...(entry.findingCount > 0 ? findingsList(entry) : []));
+}
+
+function showTable(entry) {
+  const table = entry.records > 0 ? previewTable(entry) : null;
+  if (entry.table && table) entry.table.replaceWith(table);
+  else if (table) entry.previewBox.append(table);
+  entry.table = table;
 }
 
 function showConverted(entry, data) {
@@ -211,61 +260,123 @@ function showConverted(entry, data) {
   made.push({ name, blob: data.blob, url, entry });
   const link = element('a', { href: url, download: name, textContent: name });
   entry.result.replaceChildren('Download ', link, `: ${cheats(data.records)}`);
+  if (data.records === 0) {
+    entry.result.after(element('p', { className: 'warning', textContent: kNoCheats }));
+  }
   entry.records = data.records;
   entry.previewRecords = data.preview;
-  if (data.records > 0) entry.previewBox.replaceChildren(previewTable(entry));
   entry.findings = data.findings;
   entry.findingCount = data.findingCount;
+  entry.item.dataset.times = JSON.stringify(data.times);
+  showTable(entry);
   showFindings(entry);
+  const said = data.records ? cheats(data.records) : kNoCheats;
+  return { converted: true, status: `${entry.name} converted to ${name}: ${said}` };
 }
 
 function showFailed(entry, message) {
   entry.result.replaceChildren(element('span', { className: 'error', textContent: message }));
+  return { converted: false, status: `${entry.name}: ${message}` };
 }
 
-// Converts a batch of files, one after the other, each shown as it goes.
+// A file's entry once the worker is done with it: what became of it, for
+// the status line.
+function showOutcome(entry, data) {
+  entry.item.dataset.done = '';
+  return data.type === 'converted' ? showConverted(entry, data) : showFailed(entry, data.message);
+}
+
+// A zip's entry once its lists are done: how many there were (each is
+// shown below it), and what else it held.
+function showUnzipped(entry, { lists, passedOver, passedOverCount }) {
+  entry.item.dataset.done = '';
+  let outcome = null;
+  if (lists) {
+    entry.result.replaceChildren(`${count(lists, 'PAT list', 'PAT lists')} in this zip, ` +
+                                 'each shown below');
+  } else {
+    outcome = showFailed(entry, kNoListInZip);
+  }
+  if (passedOverCount) {
+    const more = passedOverCount - passedOver.length;
+    entry.previewBox.replaceChildren(element('p', { className: 'passed', textContent:
+      `Passed over, not PAT lists: ${passedOver.join(', ')}` +
+      (more > 0 ? ` and ${more.toLocaleString('en')} more` : '') }));
+  }
+  return outcome;
+}
+
+// Beside the file picker: what was taken last, chosen or dropped.
+function showTaken(files) {
+  const names = files.map(({ name }) => name);
+  taken.textContent = names.length === 1 ? `Taken: ${names[0]}`
+    : `Taken: ${names.length} files (${names.slice(0, 3).join(', ')}` +
+      `${names.length > 3 ? ', \u2026' : ''})`;
+}
+
+// Converts a batch of files, one after the other, each shown as it goes;
+// a zip's lists each get an entry below the zip's, as they come.
 async function take(files) {
   files = [...files];
   if (!files.length) return;
+  showTaken(files);
   const ours = visit;
-  const entries = files.map(newEntry);
+  const entries = files.map((file) => newEntry(file.name, file.size));
   results.prepend(...entries.map(({ item }) => item));
   entries[0].item.scrollIntoView({ block: 'nearest' });
   batches += 1;
   showActions();
-  let converted = 0;
-  let lastMessage = '';
+  const outcomes = [];  // of each list, and of each file that gave none
   for (const [i, entry] of entries.entries()) {
     if (ours !== visit) break;
-    if (files.length > 1) setStatus(`Converting ${i + 1} of ${files.length}: ${entry.file.name}\u2026`);
-    else setStatus(`Converting ${entry.file.name}\u2026`);
+    const file = files[i];
+    if (files.length > 1) setStatus(`Converting ${i + 1} of ${files.length}: ${file.name}\u2026`);
+    else setStatus(`Converting ${file.name}\u2026`);
     entry.item.scrollIntoView({ block: 'nearest' });
-    const data = await perform({ type: 'convert', file: entry.file, preview: kPreviewRecords }, {
-      onProgress({ done }) { entry.progress.value = done; },
+    let member = null;  // the list of the zip under way
+    let last = entry;  // the entry its next list goes after
+    const data = await perform({ type: 'convert', file, preview: kPreviewRecords, language }, {
+      onNote(note) {
+        if (ours !== visit) return;
+        if (note.type === 'progress') {
+          (member ?? entry).progress.value = note.done;
+        } else if (note.type === 'member') {
+          entry.progress.value = note.at;
+          member = newEntry(note.name, note.size, file.name);
+          last.item.after(member.item);
+          last = member;
+          setStatus(`Converting ${note.name} from ${file.name}\u2026`);
+          member.item.scrollIntoView({ block: 'nearest' });
+        } else if (member) {
+          outcomes.push(showOutcome(member, note.result));
+          member = null;
+        }
+      },
     });
     if (ours !== visit) break;
-    if (data.type === 'converted') {
-      showConverted(entry, data);
-      converted += 1;
-      lastMessage = `${entry.file.name} converted to ${made.at(-1).name}: ${cheats(data.records)}`;
-      entry.item.dataset.times = JSON.stringify(data.times);
+    // The worker broke inside a zip: its list under way fails with it.
+    if (member) outcomes.push(showOutcome(member, data));
+    if (data.type === 'unzipped') {
+      const outcome = showUnzipped(entry, data);
+      if (outcome) outcomes.push(outcome);
     } else {
-      showFailed(entry, data.message);
-      lastMessage = `${entry.file.name}: ${data.message}`;
+      outcomes.push(showOutcome(entry, data));
     }
   }
   if (ours !== visit) return;
   batches -= 1;
   if (batches > 0) return;
-  if (files.length === 1) {
-    setStatus(lastMessage, 'done');
+  if (outcomes.length === 1) {
+    setStatus(outcomes[0].status, 'done');
   } else {
-    const failed = files.length - converted;
-    setStatus(`${converted} of ${files.length} files converted` +
+    const converted = outcomes.filter((outcome) => outcome.converted).length;
+    const failed = outcomes.length - converted;
+    setStatus(`${converted} of ${outcomes.length} files converted` +
               (failed ? `; ${failed} could not be: see below` : ''), 'done');
   }
   showActions();
 }
+
 // The zip and clear buttons: the zip once no batch is under way and the
 // list holds two cheat files or more.
 function showActions() {
@@ -305,6 +416,15 @@ zipButton.addEventListener('click', async () => {
   saveAs(zipped.url, 'cheat-files.zip');
 });
 
+// A change of encoding shows the previews and findings again; the cheat
+// files are the lists' own bytes whatever it is.
+encodingChoice.addEventListener('change', () => {
+  for (const { entry } of made) {
+    showTable(entry);
+    showFindings(entry);
+  }
+});
+
 // Clearing the list frees what it held: the cheat files, their links and
 // the zip; conversions not yet begun are dropped.
 clearButton.addEventListener('click', () => {
@@ -316,18 +436,10 @@ clearButton.addEventListener('click', () => {
   if (zipped) URL.revokeObjectURL(zipped.url);
   zipped = null;
   results.replaceChildren();
+  taken.textContent = 'No file chosen yet';
   setStatus('The list is cleared', 'done');
   showActions();
   picker.focus();
-});
-
-// A change of encoding shows the previews and findings again; the cheat
-// files are the lists' own bytes whatever it is.
-encodingChoice.addEventListener('change', () => {
-  for (const { entry } of made) {
-    if (entry.records > 0) entry.previewBox.replaceChildren(previewTable(entry));
-    showFindings(entry);
-  }
 });
 
 // The worker loads the converter while the user chooses files.

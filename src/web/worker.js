@@ -1,22 +1,36 @@
 // Converts the files the page sends, one at a time, with the converter in
 // WebAssembly (createChtconv, and its bytes in chtconvWasmBase64, put
 // before this script in the page); on request makes the zip of the
-// page's cheat files (fflate). Files are read a slice at a time and cheat
-// files handed out a block at a time: neither sits whole in the
-// WebAssembly memory, and the page stays free while a large list converts.
+// page's cheat files (fflate). Each file is first told by its first block
+// (sniff.js): a list is converted, a zip unpacked and each list in it
+// converted (unzip.js), anything else refused with a word of the page's.
+// Files are read a slice at a time and cheat files handed out a block at a
+// time: neither sits whole in the WebAssembly memory, and the page stays
+// free while a large list converts. chtconvSettings (before this script)
+// is empty in the page players get; a test build of the page makes the
+// sizes below small, so that small files cross their boundaries.
 'use strict';
 
-const kSliceBytes = 32 << 20;  // read from a file at a time: fewer, larger reads are faster
+// Read from a file at a time: fewer, larger reads are faster.
+const kSliceBytes = chtconvSettings.sliceBytes ?? 32 << 20;
 const kPreviewBytes = 200;  // of a name or a code list in the preview
-// Findings shown with a file, of however many the list has: enough to see
-// what went wrong and where, few enough for any list.
-const kShownFindings = 100;
+// Findings kept for the page, of however many the list has: every one of
+// any list a player would mend by hand, few enough for the page to hold.
+const kKeptFindings = 10000;
+// Lists taken from one zip at most; the page shows each.
+const kMaxListsInZip = 1000;
+// Names of the files of a zip passed over told to the page, of however many.
+const kPassedOverNames = 20;
 const reader = new FileReaderSync();
 
 // Of the cheat file, put into the browser's storage at a time. Each Blob
 // made costs the browser some 40 ms besides its bytes: a 160 MB cheat file
 // was kept in 0.7 s in chunks of 64 MiB, 1.2 s in 16 MiB, 2 s in 4 MiB.
-const kChunkBytes = 64 << 20;
+const kChunkBytes = chtconvSettings.chunkBytes ?? 64 << 20;
+
+// The page's own words, for what is no list to convert.
+const kNotList = 'not a PAT list';
+const kCheatFile = 'already a Tavrin cheat file';
 
 let job = null;  // the conversion under way
 
@@ -48,6 +62,7 @@ class ChunkKeeper {
     this.parts.push(new Blob([this.chunk.subarray(0, this.used)]));
     this.keepMs += performance.now() - start;
     this.used = 0;
+    ChunkKeeper.kept += 1;
   }
   // The whole cheat file.
   finish() {
@@ -56,6 +71,7 @@ class ChunkKeeper {
     return new Blob(this.parts, { type: 'application/octet-stream' });
   }
 }
+ChunkKeeper.kept = 0;  // chunks kept in all, for the worker's account of a file
 
 // A slice source over a Blob: serves reads of any size from slices of
 // kSliceBytes, fewer calls into the browser than the converter's blocks.
@@ -66,6 +82,7 @@ class SliceReader {
     this.slice = new Uint8Array(0);
     this.used = 0;  // bytes of the slice served
     this.readMs = 0;  // time spent in the browser's reads
+    this.reads = 0;
   }
   // Up to `size` bytes, an empty array at the end; throws when the browser
   // can't read the file (it was changed or removed since it was chosen).
@@ -77,6 +94,7 @@ class SliceReader {
       const start = performance.now();
       this.slice = new Uint8Array(reader.readAsArrayBuffer(this.blob.slice(this.at, end)));
       this.readMs += performance.now() - start;
+      this.reads += 1;
       this.used = 0;
       if (this.slice.length === 0) return this.slice;
     }
@@ -85,6 +103,45 @@ class SliceReader {
     return bytes;
   }
   get done() { return this.at + this.used; }
+}
+
+// A byte source whose first bytes can be looked at before they are served:
+// what the file is, and a sample of its names, are told from them.
+class Lookahead {
+  constructor(source) {
+    this.source = source;
+    this.head = new Uint8Array(0);
+    this.done = 0;
+    this.peekMs = 0;  // time spent reading the first bytes
+  }
+  // The first `size` bytes (fewer where the source ends first).
+  peek(size) {
+    const parts = [];
+    let total = 0;
+    while (total < size) {
+      const bytes = this.source.read(size - total);
+      if (!bytes.length) break;
+      parts.push(bytes);
+      total += bytes.length;
+    }
+    this.head = new Uint8Array(total);
+    let at = 0;
+    for (const part of parts) {
+      this.head.set(part, at);
+      at += part.length;
+    }
+    this.peekMs = this.source.readMs;
+    return this.head;
+  }
+  read(size) {
+    const bytes = this.done < this.head.length
+      ? this.head.subarray(this.done, Math.min(this.head.length, this.done + size))
+      : this.source.read(size);
+    this.done += bytes.length;
+    return bytes;
+  }
+  // Time spent reading since the first bytes were looked at.
+  get readMs() { return this.source.readMs - this.peekMs; }
 }
 
 function decodeBase64(text) {
@@ -106,7 +163,8 @@ const ready = createChtconv({
       }
       return bytes;
     } catch (error) {
-      console.warn(`reading ${job.file.name}:`, error);
+      console.warn(`reading ${job.name}:`, error);
+      job.input.failure = error;  // why, for the page's message
       return null;
     }
   },
@@ -116,7 +174,7 @@ const ready = createChtconv({
       job.output.write(bytes);
       return true;
     } catch (error) {
-      console.warn(`keeping ${job.file.name}:`, error);
+      console.warn(`keeping ${job.name}:`, error);
       return false;
     }
   },
@@ -136,15 +194,17 @@ const ready = createChtconv({
   },
 });
 
-function convert(module, { file, preview }) {
+// Converts the list `fileName` that `input` serves, of `size` bytes: the
+// cheat file and what the page shows of it.
+function convert(module, { fileName, input, size, preview }) {
   const start = performance.now();
-  const name = module.ccall('chtconv_output_name', 'string', ['string'], [file.name]);
+  const name = module.ccall('chtconv_output_name', 'string', ['string'], [fileName]);
   job = {
-    file, input: new SliceReader(file), output: new ChunkKeeper(file.size), preview: [],
-    findings: [], reported: 0, step: Math.max(file.size / 100, kSliceBytes), result: null,
+    name: fileName, input, output: new ChunkKeeper(size), preview: [],
+    findings: [], reported: 0, step: Math.max(size / 100, kSliceBytes), result: null,
   };
   try {
-    module._chtconv_convert(file.size, preview, kShownFindings);
+    module._chtconv_convert(size, preview, kKeptFindings);
     const { result } = job;
     if (!result.converted) throw result.message;
     let blob;
@@ -156,14 +216,116 @@ function convert(module, { file, preview }) {
     }
     const { readMs } = job.input;
     const { keepMs } = job.output;
-    postMessage({
+    return {
       type: 'converted', name, blob, records: result.cheats, preview: job.preview,
       findings: job.findings, findingCount: result.findings,
       times: { readMs, keepMs, convertMs: performance.now() - start - readMs - keepMs },
-    });
+    };
   } finally {
     job = null;
   }
+}
+
+// The message of a read that failed in the script, not in the converter:
+// a zip's reason, or the worker's memory running out.
+function readFailure(error) {
+  if (error instanceof ZipFailure) return `Error reading: ${error.message}`;
+  if (error instanceof RangeError) return messages.outOfMemory;
+  return 'Error reading';
+}
+
+// The first block of `input` (a Lookahead), which tells what the file is.
+function headOf(input, fileName) {
+  try {
+    return input.peek(kHeadBytes);
+  } catch (error) {
+    console.warn(`reading ${fileName}:`, error);
+    throw readFailure(error);
+  }
+}
+
+// Converts the list `input` serves, whose first block is `head`, or
+// refuses what is no list.
+function takeList(module, { fileName, input, size, preview, head }) {
+  const kind = fileKind(head);
+  if (kind === 'zip' || kind === 'not a list') throw kNotList;
+  if (kind === 'cheat file') throw kCheatFile;
+  let result;
+  const kept = ChunkKeeper.kept;
+  try {
+    result = convert(module, { fileName, input, size, preview });
+  } catch (error) {
+    if (input.failure) throw readFailure(input.failure);
+    throw error;
+  }
+  // Reading the first bytes, before the conversion, is reading too; and how
+  // many reads of the file and chunks of the cheat file it took.
+  result.times.readMs += input.peekMs;
+  result.times.reads = input.source.reads;
+  result.times.chunks = ChunkKeeper.kept - kept;
+  return result;
+}
+
+// The file's name in a zip, without its folders.
+function baseName(path) {
+  return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+}
+
+// What in a zip is a list: its .pat files or, where it has none, its .txt
+// files (a readme beside .pat lists is no list). Folders, and the copies of
+// file attributes macOS adds (__MACOSX/), are left out.
+function sortZip(entries) {
+  const files = entries.filter(({ path }) => !/[/\\]$/.test(path) &&
+                                             !/^(.*[/\\])?__MACOSX[/\\]/.test(path));
+  const pat = files.filter(({ path }) => /\.pat$/i.test(path));
+  const lists = new Set((pat.length ? pat : files.filter(({ path }) => /\.txt$/i.test(path)))
+    .slice(0, kMaxListsInZip));
+  return { lists: [...lists], passedOver: files.filter((entry) => !lists.has(entry)) };
+}
+
+// Each list in the zip `file` converted as if dropped, one after the
+// other, each told to the page as it starts and ends; then what was passed
+// over (the first names of it, and how many).
+function takeZip(module, { file, preview, language }) {
+  let entries;
+  try {
+    entries = zipEntries(file, language);
+  } catch (error) {
+    console.warn(`reading ${file.name}:`, error);
+    throw readFailure(error);
+  }
+  const { lists, passedOver } = sortZip(entries);
+  for (const entry of lists) {
+    const fileName = baseName(entry.path);
+    postMessage({ type: 'member', name: fileName, size: entry.size, at: entry.localOffset });
+    let result;
+    try {
+      const input = new Lookahead(new ZipEntryReader(file, entry, kSliceBytes));
+      const head = headOf(input, fileName);
+      result = takeList(module, { fileName, input, size: entry.size, preview, head });
+    } catch (error) {
+      if (typeof error === 'string') {
+        result = { type: 'failed', message: error };
+      } else if (error instanceof ZipFailure) {
+        result = { type: 'failed', message: readFailure(error) };
+      } else {
+        throw error;
+      }
+    }
+    postMessage({ type: 'member done', result });
+  }
+  return { type: 'unzipped', lists: lists.length, passedOverCount: passedOver.length,
+           passedOver: passedOver.slice(0, kPassedOverNames).map(({ path }) => path) };
+}
+
+// A file the page was given (with the reader's language): a list, a zip
+// of lists, or neither.
+function take(module, request) {
+  const { file, preview } = request;
+  const input = new Lookahead(new SliceReader(file));
+  const head = headOf(input, file.name);
+  postMessage(fileKind(head) === 'zip' ? takeZip(module, request)
+    : takeList(module, { fileName: file.name, input, size: file.size, preview, head }));
 }
 
 // One zip of the given cheat files, each deflated, read a slice at a time.
@@ -218,7 +380,7 @@ function warmUp(module) {
   const bytes = new TextEncoder().encode(lines.join('\r\n') + '\r\n');
   for (let round = 0; round < 3; ++round) {
     job = { input: new MemoryReader(bytes), output: { write() {} }, preview: [], findings: [],
-            reported: 0, step: Infinity, file: { name: 'the warm-up' }, result: null };
+            reported: 0, step: Infinity, name: 'the warm-up', result: null };
     module._chtconv_convert(bytes.length, 0, 0);
   }
   job = null;
@@ -244,7 +406,7 @@ onmessage = async ({ data }) => {
     return;
   }
   try {
-    if (data.type === 'convert') convert(module, data);
+    if (data.type === 'convert') take(module, data);
     else if (data.type === 'zip') zip(data);
   } catch (error) {
     // A message of ours, or a fault of the browser or the converter, after

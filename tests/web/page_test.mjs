@@ -15,7 +15,9 @@
 // list against the program's.
 //
 // Environment: CHTCONV_PAGE (the built page), CHTCONV_LOW_MEMORY_PAGE (the
-// test build whose converter may take 16 MiB), CHTCONV_PROGRAM (the Linux
+// test build whose converter may take 16 MiB), CHTCONV_SMALL_SIZES_PAGE (the
+// test build whose worker reads, keeps and unpacks in small sizes),
+// CHTCONV_PROGRAM (the Linux
 // program), CHTCONV_EXAMPLES, CHTCONV_GENERATE (bench/generate_pat.py),
 // CHTCONV_TEST_DIR (scratch; the screenshot lands here), CHROMIUM (default
 // /usr/bin/chromium), CHTCONV_WEB_LARGE_BYTES (default 100000000).
@@ -26,7 +28,9 @@ import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { makeZip } from './zip_fixtures.mjs';
 
 const env = (name, fallback) => {
   const value = process.env[name] ?? fallback;
@@ -35,6 +39,7 @@ const env = (name, fallback) => {
 };
 const pagePath = env('CHTCONV_PAGE');
 const lowMemoryPagePath = env('CHTCONV_LOW_MEMORY_PAGE');
+const smallSizesPagePath = env('CHTCONV_SMALL_SIZES_PAGE');
 const program = env('CHTCONV_PROGRAM');
 const examples = env('CHTCONV_EXAMPLES');
 const generator = env('CHTCONV_GENERATE');
@@ -121,7 +126,8 @@ const browser = await chromium.launch({
 // Every request but the page's own file and blob: addresses is counted,
 // and any to a network refused; the Content-Security-Policy must refuse
 // nothing the page does, and no script may fail.
-const pageUrls = new Set([pagePath, lowMemoryPagePath].map((file) => pathToFileURL(file).href));
+const pageUrls = new Set([pagePath, lowMemoryPagePath, smallSizesPagePath]
+  .map((file) => pathToFileURL(file).href));
 const requests = [];
 const problems = [];
 async function newContext(options = {}) {
@@ -174,6 +180,36 @@ async function choose(page, files) {
   const entries = [];
   for (let i = 0; i < files.length; ++i) entries.push(items.nth(i));
   return entries;
+}
+
+// Gives `files` to the page, chosen through the file input or dropped on
+// it, and waits for the end of the batch, when every entry is done, a
+// zip's lists included (the page adds them as they come): the entries of
+// the page, newest batch first.
+async function takeAll(page, files, { dropped = false } = {}) {
+  await page.evaluate(() => { document.getElementById('status').dataset.state = ''; });
+  if (dropped) {
+    const dataTransfer = await page.evaluateHandle((list) => {
+      const transfer = new DataTransfer();
+      for (const { name, base64 } of list) {
+        transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+      }
+      return transfer;
+    }, files.map((file) => ({ name: path.basename(file),
+                              base64: fs.readFileSync(file).toString('base64') })));
+    await page.dispatchEvent('#drop', 'drop', { dataTransfer });
+  } else {
+    await page.getByLabel('Choose PAT files').setInputFiles(files);
+  }
+  await page.waitForFunction(() => document.getElementById('status').dataset.state === 'done',
+                             null, { timeout: 600_000, polling: 50 });
+  return page.locator('#results > li');
+}
+
+// The heading and the failure of each entry (null where it has none).
+function headingsAndFailures(entries) {
+  return entries.evaluateAll((items) => items.map((li) => [
+    li.querySelector('h2').textContent, li.querySelector('.error')?.textContent ?? null]));
 }
 
 // The zip of the list's cheat files, through its button.
@@ -268,6 +304,10 @@ await test('the bundled example, opened from disk, and the screenshot', async ()
   const [entry] = await choose(page, [example]);
   await checkEntry(entry, example);
   assert.equal(await page.locator('#status').innerText(), 'cheats.pat converted to cheats.dat: 6 cheats');
+  assert.equal(await page.locator('#taken').innerText(), 'Taken: cheats.pat');
+  // Read in one slice, kept in one chunk.
+  const { reads, chunks } = JSON.parse(await entry.getAttribute('data-times'));
+  assert.deepEqual([reads, chunks], [1, 1]);
   assert.ok(await page.locator('#zip').isHidden(), 'a zip of one file is offered');
   const shot = path.join(scratch, 'web-page.png');
   await page.screenshot({ path: shot, fullPage: true });
@@ -326,10 +366,10 @@ await test('names in Windows-1252 and a long code list, in the preview', async (
   await page.close();
 });
 
-await test('a list in Shift_JIS, in a browser whose language is Japanese', async () => {
-  // Names as a Japanese Windows writes them; one of them cut inside a
-  // two-byte character.
-  const japanese = path.join(inputs, 'japanese.pat');
+// A list as a Japanese Windows writes it, in Shift_JIS; one of its names
+// cut inside a two-byte character in the preview.
+const japanese = path.join(inputs, 'japanese.pat');
+{
   const run = spawnSync('python3', ['-c', `
 import sys
 lines = ["FF0100:0005\\t- 無限ライフ", "FF0200:0001\\t\\\\_ ステージセレクト", "FF0202:0001\\t/ - ステージセレクト",
@@ -337,6 +377,9 @@ lines = ["FF0100:0005\\t- 無限ライフ", "FF0200:0001\\t\\\\_ ステージセ
 open(sys.argv[1], "wb").write("".join(line + "\\r\\n" for line in lines).encode("shift_jis"))`,
   japanese]);
   assert.equal(run.status, 0, String(run.stderr));
+}
+
+await test('a list in Shift_JIS, in a browser whose language is Japanese', async () => {
   const japaneseContext = await newContext({ locale: 'ja-JP' });
   const page = await openPage({ within: japaneseContext });
   assert.equal(await page.locator('#encoding').inputValue(), 'shift_jis');
@@ -478,7 +521,7 @@ await test('the findings of chtconv --check beside each file, a byte-order mark 
   assert.match(await withFindings.locator('.notes > p').first().innerText(),
                new RegExp(`^${want.length} findings: `));
   assert.equal(await refused.locator('.error').innerText(),
-               'Error reading utf16.pat: UTF-16 text, save it as ANSI or UTF-8');
+               'Error reading: UTF-16 text, save it as ANSI or UTF-8');
   assert.equal(await refused.locator('a').count(), 0);
   await checkEntry(clean, example);
   assert.equal(await clean.locator('.notes').innerText(), '');
@@ -496,7 +539,7 @@ await test('a file the browser cannot read shows its error, and the next file co
   fs.rmSync(gone);
   const [first, failed, converted] = await chosen;
   await checkEntry(first, several);
-  assert.equal(await failed.locator('.error').innerText(), 'Error reading gone.pat');
+  assert.equal(await failed.locator('.error').innerText(), 'Error reading');
   assert.equal(await failed.locator('a').count(), 0);
   await checkEntry(converted, example);
   assert.equal(await page.locator('#status').innerText(),
@@ -512,7 +555,7 @@ await test('a list that needs more memory than the page may take', async () => {
                                         Buffer.from('\r\n')]));
   const page = await openPage({ file: lowMemoryPagePath });
   const [failed, converted] = await choose(page, [long, example]);
-  assert.equal(await failed.locator('.error').innerText(), 'Error reading long-line.pat: out of memory');
+  assert.equal(await failed.locator('.error').innerText(), 'Error reading: out of memory');
   await checkEntry(converted, example);
   await page.close();
   fs.rmSync(long);
@@ -528,6 +571,261 @@ await test('a converter that cannot start says so', async () => {
   const page = await openPage({ file: spoilt, ready: false });
   await page.waitForFunction(() => document.getElementById('status').dataset.state === 'broken');
   assert.match(await page.locator('#status').innerText(), /^The converter could not start: .*CompileError/);
+  await page.close();
+});
+
+await test('a picture and a zip of three lists dropped together', async () => {
+  // The zip as players download it: lists in folders, two of one name, a
+  // readme and a picture beside them.
+  const picture = path.join(inputs, 'screenshot.png');
+  fs.writeFileSync(picture, Buffer.concat([Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex'),
+                                           Buffer.alloc(64, 7)]));
+  const zipped = generate(200_000, 'zipped.pat', '5');
+  const archive = path.join(inputs, 'cheats.zip');
+  const run = spawnSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
+    archive.write(sys.argv[2], "game/cheats.pat")
+    archive.writestr("game/readme.txt", "Unpack, then convert.\\r\\n")
+    archive.write(sys.argv[3], "other game/cheats.pat")
+    archive.write(sys.argv[4], "cover.png")
+    archive.write(sys.argv[5], "large/zipped.pat")`, archive, example, outsideAscii, picture, zipped]);
+  assert.equal(run.status, 0, String(run.stderr));
+
+  const page = await openPage();
+  const entries = await takeAll(page, [picture, archive], { dropped: true });
+  assert.deepEqual(await headingsAndFailures(entries), [
+    ['screenshot.png', 'not a PAT list'], ['cheats.zip', null], ['cheats.pat', null],
+    ['cheats.pat', null], ['zipped.pat', null]]);
+  assert.equal(await entries.nth(0).locator('a').count(), 0);
+  assert.equal(await entries.nth(1).locator('.result').innerText(),
+               '3 PAT lists in this zip, each shown below');
+  assert.equal(await entries.nth(1).locator('.passed').innerText(),
+               'Passed over, not PAT lists: game/readme.txt, cover.png');
+  const expected = [await checkEntry(entries.nth(2), example),
+                    await checkEntry(entries.nth(3), outsideAscii, { name: 'cheats (2).dat' }),
+                    await checkEntry(entries.nth(4), zipped)];
+  assert.equal(await entries.nth(3).locator('.from').innerText(), 'from cheats.zip');
+  assert.equal(await page.locator('#status').innerText(),
+               '3 of 4 files converted; 1 could not be: see below');
+  assert.equal(await page.locator('#taken').innerText(),
+               'Taken: 2 files (screenshot.png, cheats.zip)');
+
+  const zip = await downloadZip(page);
+  const unpacked = path.join(scratch, 'unpacked-dropped');
+  assert.deepEqual(unzip(zip.saved, unpacked), ['cheats.dat', 'cheats (2).dat', 'zipped.dat']);
+  for (const [i, name] of ['cheats.dat', 'cheats (2).dat', 'zipped.dat'].entries()) {
+    assert.equal(sha256(path.join(unpacked, name)), sha256(expected[i].file), name);
+  }
+  await page.close();
+});
+
+await test('files that are no list, a cheat file and an empty list, each with its word', async () => {
+  const inputOf = (name, bytes) => {
+    const file = path.join(inputs, name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  };
+  const exampleBytes = fs.readFileSync(example);
+  const notList = 'not a PAT list';
+  const cases = [
+    ['photo.jpg', Buffer.from('ffd8ffe000104a46494600010100', 'hex'), notList],
+    ['manual.pdf', Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n', 'latin1'), notList],
+    ['setup.exe', Buffer.concat([Buffer.from('MZ\x90'), Buffer.alloc(61), Buffer.from('PE')]),
+     notList],
+    ['cheats.7z', Buffer.from('377abcaf271c000427a3', 'hex'), notList],
+    ['cheats.pat.gz', gzipSync(exampleBytes), notList],
+    // A save state: binary, with runs of zero bytes.
+    ['game.sav', Buffer.from(Array.from({ length: 4096 }, (_, i) => (i % 7 ? 0 : i & 0xff))),
+     notList],
+    // UTF-16 without a byte-order mark: a zero byte in every other.
+    ['unicode.pat', Buffer.from('FF0100:0005\t- Infinite lives\r\n', 'utf16le'), notList],
+    ['download.pat', Buffer.from('<!DOCTYPE html>\n<html><head><title>Cheats</title>'), notList],
+    ['cheats.dat', fs.readFileSync(programOutput(example).file), 'already a Tavrin cheat file'],
+  ].map(([name, bytes, word]) => [inputOf(name, bytes), word]);
+  const empty = inputOf('empty.pat', Buffer.alloc(0));
+
+  const page = await openPage();
+  const entries = await takeAll(page, [...cases.map(([file]) => file), empty]);
+  assert.deepEqual(await headingsAndFailures(entries), [
+    ...cases.map(([file, word]) => [path.basename(file), word]), ['empty.pat', null]]);
+  for (let i = 0; i < cases.length; ++i) assert.equal(await entries.nth(i).locator('a').count(), 0);
+  // An empty list says so, and its cheat file is the program's (empty).
+  const last = entries.nth(cases.length);
+  const { file } = await checkEntry(last, empty);
+  assert.equal(fs.statSync(file).size, 0);
+  assert.equal(await last.locator('.warning').innerText(), 'no cheats in this list');
+  assert.equal(await page.locator('#status').innerText(),
+               `1 of ${cases.length + 1} files converted; ${cases.length} could not be: see below`);
+  const [single] = await choose(page, [empty]);
+  assert.equal(await page.locator('#status').innerText(),
+               'empty.pat converted to empty (2).dat: no cheats in this list');
+  assert.equal(await single.locator('.warning').innerText(), 'no cheats in this list');
+  await page.close();
+});
+
+await test('a list with 150 findings: the first shown, all of them readable', async () => {
+  // A named cheat, then 150 lines that hold only a code: each a finding.
+  const many = path.join(inputs, 'many-findings.pat');
+  const lines = ['FF0100:0005\t- Infinite lives'];
+  for (let i = 0; i < 150; ++i) lines.push(`FF${(0x1000 + i).toString(16).toUpperCase()}:0001`);
+  fs.writeFileSync(many, lines.join('\r\n') + '\r\n');
+  const want = programFindings(many);
+  assert.equal(want.length, 150);
+
+  const page = await openPage();
+  const [entry] = await choose(page, [many]);
+  await checkEntry(entry, many);
+  const shown = () => entry.locator('.notes li').evaluateAll((items) => items.map((li) => ({
+    line: li.querySelector('.line').textContent, message: li.childNodes[1].textContent,
+  })));
+  const all = want.map(({ line, message }) => ({ line: `Line ${line}: `, message }));
+  assert.deepEqual(await shown(), all.slice(0, 10));
+  const more = entry.locator('.notes summary');
+  assert.equal(await more.innerText(), 'Show the other 140 findings');
+  await more.click();
+  // The rest are made when the control opens (its toggle event).
+  await entry.locator('.notes li').nth(149).waitFor();
+  assert.deepEqual(await shown(), all);
+  await page.close();
+});
+
+await test('a batch of eight: the status line and the zip button stay in view', async () => {
+  const files = [];
+  for (let i = 0; i < 8; ++i) {
+    files.push(generate(20_000 + 5_000 * i, `batch-${i + 1}.pat`, String(20 + i)));
+  }
+  const page = await openPage();
+  const entries = await choose(page, files);
+  for (const [i, file] of files.entries()) await checkEntry(entries[i], file);
+  assert.equal(await page.locator('#status').innerText(), '8 of 8 files converted');
+  // The list went on below the window, which followed it down; the bar
+  // with the status line and the buttons is still at its top, and the
+  // newest file is in view below the bar.
+  const view = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const newest = document.querySelectorAll('#results > li')[7].getBoundingClientRect();
+    return { scrollY, height: innerHeight, status: box('status'), zip: box('zip'), bar: box('bar'),
+             newestTop: newest.top };
+  });
+  assert.ok(view.scrollY > 500, JSON.stringify(view));
+  for (const name of ['status', 'zip']) {
+    assert.ok(view[name].top >= 0 && view[name].bottom <= view.height && view[name].height > 0,
+              `${name}: ${JSON.stringify(view)}`);
+  }
+  assert.ok(view.newestTop >= view.bar.bottom - 1 && view.newestTop < view.height,
+            JSON.stringify(view));
+  assert.ok(await page.locator('#zip').isVisible());
+  assert.equal(await page.locator('#zip').innerText(), 'Download all 8 cheat files as one zip');
+  const shot = path.join(scratch, 'batch-of-eight.png');
+  await page.screenshot({ path: shot });
+  console.log(`screenshot: ${shot}`);
+  await page.close();
+});
+
+await test('slices of a file, chunks of a cheat file and zip entries crossed by small files', async () => {
+  // The test build reads files in slices of 4,099 bytes, keeps cheat files
+  // in chunks of 5,003 and takes zip entries of up to 1 MiB: lists about
+  // and across those sizes, in a zip stored and deflated too.
+  const sizes = [100, 4_098, 4_099, 4_100, 5_003, 8_198, 12_300, 70_000];
+  const lists = sizes.map((size, i) => generate(size, `sized-${size}.pat`, String(40 + i)));
+  const large = generate(1_200_000, 'too-large.pat', '49');
+  const archive = path.join(inputs, 'sized.zip');
+  const run = spawnSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as archive:
+    archive.write(sys.argv[2], "stored.pat", zipfile.ZIP_STORED)
+    archive.write(sys.argv[2], "deflated.pat", zipfile.ZIP_DEFLATED)
+    archive.write(sys.argv[3], "too-large.pat", zipfile.ZIP_DEFLATED)
+    archive.write(sys.argv[4], "after.pat", zipfile.ZIP_DEFLATED)`,
+  archive, lists.at(-1), large, lists[3]]);
+  assert.equal(run.status, 0, String(run.stderr));
+
+  const page = await openPage({ file: smallSizesPagePath });
+  const entries = await takeAll(page, [...lists, archive]);
+  const checked = [];
+  for (const [i, file] of lists.entries()) {
+    checked.push(await checkEntry(entries.nth(i), file));
+    // The worker's account: a read a slice, a Blob a chunk.
+    const { reads, chunks } = JSON.parse(await entries.nth(i).getAttribute('data-times'));
+    assert.equal(reads, Math.ceil(fs.statSync(file).size / 4099), file);
+    assert.equal(chunks, Math.ceil(fs.statSync(checked.at(-1).file).size / 5003), file);
+  }
+  const zipAt = lists.length;
+  assert.deepEqual((await headingsAndFailures(entries)).slice(zipAt), [
+    ['sized.zip', null], ['stored.pat', null], ['deflated.pat', null],
+    ['too-large.pat', 'Error reading: out of memory'], ['after.pat', null]]);
+  // Named after their own files: the program's bytes under the zip's names.
+  const members = [[1, lists.at(-1), 'stored.dat'], [2, lists.at(-1), 'deflated.dat'],
+                   [4, lists[3], 'after.dat']];
+  for (const [offset, file, name] of members) {
+    const got = await download(entries.nth(zipAt + offset).locator('a[download]'));
+    assert.equal(got.name, name);
+    assert.equal(sha256(got.saved), sha256(programOutput(file).file), name);
+  }
+  // The zip of them all, read back in small slices.
+  const zip = await downloadZip(page);
+  const unpacked = path.join(scratch, 'unpacked-sized');
+  const names = unzip(zip.saved, unpacked);
+  assert.equal(names.length, lists.length + 3);
+  for (const [i, { name, file }] of checked.entries()) {
+    assert.equal(names[i], name);
+    assert.equal(sha256(path.join(unpacked, name)), sha256(file), name);
+  }
+  await page.close();
+});
+
+await test('hostile zips: each fails beside it, and the page goes on', async () => {
+  const exampleBytes = fs.readFileSync(example);
+  const otherBytes = fs.readFileSync(outsideAscii);
+  const zipOf = (name, bytes) => {
+    const file = path.join(inputs, name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  };
+  const good = zipOf('good.zip', makeZip([{ name: 'a.pat', data: exampleBytes }]));
+  const broken = 'Error reading: the zip is broken';
+  const bomb = Buffer.from('FF0100:0005\t- Infinite lives\r\n'.repeat(400_000));
+  // Each zip, and the heading and failure of its entry and its lists'.
+  const cases = [
+    [zipOf('cut-short.zip', fs.readFileSync(good).subarray(0, 60)), [['cut-short.zip', broken]]],
+    [zipOf('locked.zip', makeZip([{ name: 'locked.pat', data: exampleBytes, flags: 1 }])),
+     [['locked.zip', null], ['locked.pat', 'Error reading: it is encrypted in the zip: ' +
+                                          'unpack the zip with its password, then drop the list']]],
+    [zipOf('bzip2.zip', makeZip([{ name: 'packed.pat', data: exampleBytes, method: 12 }])),
+     [['bzip2.zip', null], ['packed.pat', 'Error reading: it is packed in a way this page can\'t ' +
+                                          'unpack: unpack the zip, then drop the list']]],
+    [zipOf('bad-sum.zip', makeZip([{ name: 'spoilt.pat', data: exampleBytes, crc: 1234 }])),
+     [['bad-sum.zip', null], ['spoilt.pat', broken]]],
+    // Unpacks to 12 MB where it says 100 bytes; says 5 GiB.
+    [zipOf('lying.zip', makeZip([{ name: 'lying.pat', data: bomb, size: 100 }])),
+     [['lying.zip', null], ['lying.pat', broken]]],
+    [zipOf('bomb.zip', makeZip([{ name: 'bomb.pat', data: bomb, zip64Size: 5 * 2 ** 30 }])),
+     [['bomb.zip', null], ['bomb.pat', 'Error reading: out of memory']]],
+    [zipOf('nested.zip', makeZip([{ name: 'nested.pat', data: fs.readFileSync(good) }])),
+     [['nested.zip', null], ['nested.pat', 'not a PAT list']]],
+    [zipOf('no-lists.zip', makeZip([{ name: 'cheats.dat', data: exampleBytes },
+                                    { name: 'notes.doc', data: Buffer.from('notes') }])),
+     [['no-lists.zip', 'no PAT list in this zip']]],
+    // Written in one pass: each entry's sizes after its data.
+    [zipOf('streamed.zip', makeZip([{ name: 'cheats.pat', data: exampleBytes, descriptor: true },
+                                    { name: 'other.pat', data: otherBytes, descriptor: true }])),
+     [['streamed.zip', null], ['cheats.pat', null], ['other.pat', null]]],
+  ];
+  const page = await openPage();
+  const entries = await takeAll(page, [...cases.map(([file]) => file), example]);
+  assert.deepEqual(await headingsAndFailures(entries),
+                   [...cases.flatMap(([, expected]) => expected), ['cheats.pat', null]]);
+  const links = await page.locator('#results a[download]').evaluateAll((all) =>
+    all.map((link) => link.getAttribute('download')));
+  assert.deepEqual(links, ['cheats.dat', 'other.dat', 'cheats (2).dat']);
+  const total = await entries.count();
+  await checkEntry(entries.nth(total - 3), example);
+  await checkEntry(entries.nth(total - 2), outsideAscii, { name: 'other.dat' });
+  await checkEntry(entries.nth(total - 1), example, { name: 'cheats (2).dat' });
+  const noLists = entries.filter({ has: page.locator('h2', { hasText: 'no-lists.zip' }) });
+  assert.equal(await noLists.locator('.passed').innerText(),
+               'Passed over, not PAT lists: cheats.dat, notes.doc');
   await page.close();
 });
 
