@@ -53,7 +53,7 @@ endfunction()
 function(add_web_page page target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" SETTINGS)
   set(converter ${PROJECT_BINARY_DIR}/${target}/chtconv)
-  set(page_parts ${web_src}/page.js)
+  set(page_parts ${web_src}/encoding.js ${web_src}/page.js)
   set(worker_parts ${converter}.js ${fflate} ${web_src}/sniff.js ${web_src}/unzip.js
                    ${web_src}/worker.js)
   set(settings)

@@ -20,8 +20,8 @@ const bar = document.getElementById('bar');
 const status = document.getElementById('status');
 const zipButton = document.getElementById('zip');
 const clearButton = document.getElementById('clear');
-const encodingChoice = document.getElementById('encoding');
 const results = document.getElementById('results');
+const language = navigator.language || 'en';
 
 // An entry scrolled into view stops below the bar. (Set on the root alone:
 // an inherited property there would restyle the whole list.)
@@ -29,29 +29,15 @@ new ResizeObserver(() => {
   document.documentElement.style.scrollPaddingTop = `${bar.offsetHeight + 8}px`;
 }).observe(bar);
 
-// The legacy encoding a browser chooses for an old page in the reader's
-// language, as a list written on that reader's Windows would be.
-function legacyEncoding(language) {
-  const tag = language.toLowerCase();
-  if (tag.startsWith('ja')) return 'shift_jis';
-  if (tag.startsWith('ko')) return 'euc-kr';
-  if (tag.startsWith('zh')) {
-    return /^zh-(tw|hk|mo|hant)\b/.test(tag) ? 'big5' : 'gbk';
-  }
-  return 'windows-1252';
-}
-const language = navigator.language || 'en';
-encodingChoice.value = legacyEncoding(language);
-
 // Names and codes are bytes in whatever encoding the list has: shown as
-// UTF-8 where they are valid UTF-8, else in the chosen encoding. A cut
-// name may end inside a character, which is left out.
-function text({ bytes, cut }) {
+// UTF-8 where they are valid UTF-8, else in the list's legacy encoding. A
+// cut name may end inside a character, which is left out.
+function text({ bytes, cut }, legacy) {
   let decoded;
   try {
     decoded = new TextDecoder('utf-8', { fatal: true }).decode(bytes, { stream: cut });
   } catch {
-    decoded = new TextDecoder(encodingChoice.value).decode(bytes, { stream: cut });
+    decoded = new TextDecoder(legacy).decode(bytes, { stream: cut });
   }
   return cut ? decoded + '\u2026' : decoded;
 }
@@ -180,13 +166,14 @@ function uniqueName(name) {
   return unique;
 }
 
-function previewTable({ previewRecords: preview, records }) {
+function previewTable({ previewRecords: preview, records, legacy }) {
   const caption = records > preview.length
     ? `The first ${preview.length} of ${cheats(records)}` : `All ${cheats(records)}`;
   const head = element('tr', {}, element('th', { scope: 'col', textContent: 'Name' }),
                        element('th', { scope: 'col', textContent: 'Codes' }));
   const rows = preview.map(({ name, codes }) => element('tr', {},
-    element('td', { textContent: text(name) }), element('td', { textContent: text(codes) })));
+    element('td', { textContent: text(name, legacy) }),
+    element('td', { textContent: text(codes, legacy) })));
   return element('table', {}, element('caption', { textContent: caption }),
                  element('thead', {}, head), element('tbody', {}, ...rows));
 }
@@ -203,17 +190,17 @@ function newEntry(name, size, zip) {
   const item = element('li', zip ? { className: 'member' } : {},
                        element('h2', { textContent: name }), ...from, result, previewBox, notes);
   return { name, item, progress, result, previewBox, notes, records: 0, previewRecords: [],
-           findings: [], findingCount: 0, table: null };
+           findings: [], findingCount: 0, legacy: null, how: '', table: null };
 }
 
 // What chtconv --check says of the list, each finding with its line, so
 // that a player sees why a cheat is missing before loading the file: the
 // first few, and the rest behind a control that opens them all.
 function findingsList(entry) {
-  const { findings, findingCount } = entry;
+  const { findings, findingCount, legacy } = entry;
   const item = ({ line, message, text: lineText }) => element('li', {},
     element('span', { className: 'line', textContent: `Line ${line.toLocaleString('en')}: ` }),
-    message, element('code', { textContent: text({ bytes: lineText, cut: false }) }));
+    message, element('code', { textContent: text({ bytes: lineText, cut: false }, legacy) }));
   const parts = [
     element('p', { textContent: `${count(findingCount, 'finding', 'findings')}: the cheat file ` +
                                 'may not be what the list meant' }),
@@ -254,6 +241,52 @@ function showTable(entry) {
   entry.table = table;
 }
 
+function isUtf8({ bytes, cut }) {
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(bytes, { stream: cut });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The legacy encoding of the list's names, from a sample of its lines and
+// the names shown first: found from the list where some are not UTF-8.
+// Whether any name shown is not UTF-8, where a choice of encoding matters.
+function pickEncoding(entry, sample) {
+  const shown = [...entry.previewRecords.flatMap(({ name, codes }) => [name, codes]),
+                 ...entry.findings.slice(0, kFindingsShown)
+                   .map(({ text: bytes }) => ({ bytes, cut: false }))];
+  const lines = linesNotUtf8(sample ?? new Uint8Array(0));
+  for (const field of shown) {
+    if (!field.cut && !isUtf8(field)) lines.push(field.bytes);
+  }
+  const foreign = lines.length > 0 || shown.some((field) => !isUtf8(field)) ||
+    entry.findings.some(({ text: bytes }) => !isUtf8({ bytes, cut: false }));
+  const { encoding, found } = guessLegacyEncoding(lines, language);
+  entry.legacy = encoding;
+  entry.how = found ? 'found from the list' : 'the browser\'s language';
+  return foreign;
+}
+
+// Where names are not UTF-8: which encoding shows them, found from the
+// list, and a choice of another for this file. The cheat file is the
+// list's own bytes whatever it is.
+function encodingChoice(entry) {
+  const select = element('select', {}, ...kLegacyEncodings.map(([value, label]) =>
+    element('option', { value, textContent: label })));
+  select.value = entry.legacy;
+  const how = element('span', { textContent: ` (${entry.how})` });
+  select.addEventListener('change', () => {
+    entry.legacy = select.value;
+    how.textContent = ' (as chosen)';
+    showTable(entry);
+    showFindings(entry);
+  });
+  return element('p', { className: 'encoding' },
+                 element('label', {}, 'Names not in UTF-8 shown as ', select), how);
+}
+
 function showConverted(entry, data) {
   const name = uniqueName(data.name);
   const url = URL.createObjectURL(data.blob);
@@ -268,6 +301,7 @@ function showConverted(entry, data) {
   entry.findings = data.findings;
   entry.findingCount = data.findingCount;
   entry.item.dataset.times = JSON.stringify(data.times);
+  if (pickEncoding(entry, data.sample)) entry.previewBox.append(encodingChoice(entry));
   showTable(entry);
   showFindings(entry);
   const said = data.records ? cheats(data.records) : kNoCheats;
@@ -414,15 +448,6 @@ zipButton.addEventListener('click', async () => {
   zipped = { count: files.length, url: URL.createObjectURL(data.blob) };
   setStatus(`All ${files.length} cheat files are in cheat-files.zip`, 'done');
   saveAs(zipped.url, 'cheat-files.zip');
-});
-
-// A change of encoding shows the previews and findings again; the cheat
-// files are the lists' own bytes whatever it is.
-encodingChoice.addEventListener('change', () => {
-  for (const { entry } of made) {
-    showTable(entry);
-    showFindings(entry);
-  }
 });
 
 // Clearing the list frees what it held: the cheat files, their links and

@@ -245,7 +245,8 @@ function headOf(input, fileName) {
 }
 
 // Converts the list `input` serves, whose first block is `head`, or
-// refuses what is no list.
+// refuses what is no list; hands the page the first block's lines as a
+// sample of the list's names.
 function takeList(module, { fileName, input, size, preview, head }) {
   const kind = fileKind(head);
   if (kind === 'zip' || kind === 'not a list') throw kNotList;
@@ -263,6 +264,8 @@ function takeList(module, { fileName, input, size, preview, head }) {
   result.times.readMs += input.peekMs;
   result.times.reads = input.source.reads;
   result.times.chunks = ChunkKeeper.kept - kept;
+  const lineEnd = head.length < size ? head.lastIndexOf(0x0a) : head.length - 1;
+  result.sample = head.slice(0, lineEnd + 1);
   return result;
 }
 

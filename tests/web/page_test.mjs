@@ -379,27 +379,48 @@ open(sys.argv[1], "wb").write("".join(line + "\\r\\n" for line in lines).encode(
   assert.equal(run.status, 0, String(run.stderr));
 }
 
-await test('a list in Shift_JIS, in a browser whose language is Japanese', async () => {
-  const japaneseContext = await newContext({ locale: 'ja-JP' });
-  const page = await openPage({ within: japaneseContext });
-  assert.equal(await page.locator('#encoding').inputValue(), 'shift_jis');
-  const [entry] = await choose(page, [japanese]);
-  await checkEntry(entry, japanese, { legacy: 'shift_jis' });
-  const names = () => entry.locator('tbody td:first-child').allInnerTexts();
-  assert.deepEqual(await names(),
-                   ['無限ライフ', 'ステージセレクト', 'x' + 'あ'.repeat(99) + '\u2026']);
-  // Another encoding changes the preview only.
-  // (Node's TextDecoder reads windows-1252 as ISO-8859-1: the browser's own
-  // decoder says what the name is in windows-1252.)
-  await page.locator('#encoding').selectOption('windows-1252');
-  const western = await page.evaluate(() => new TextDecoder('windows-1252').decode(
-    Uint8Array.of(0x96, 0xb3, 0x8c, 0xc0, 0x83, 0x89, 0x83, 0x43, 0x83, 0x74)));
-  assert.equal(western, '\u2013\u00b3\u0152\u00c0\u0192\u2030\u0192C\u0192t');
-  assert.equal((await names())[0], western);
-  const saved = await download(entry.locator('a[download]'));
-  assert.equal(sha256(saved.saved), sha256(programOutput(japanese).file));
-  await page.close();
-  await japaneseContext.close();
+await test('a list in Shift_JIS shows its Japanese names, in a Japanese or an English browser', async () => {
+  for (const locale of ['ja-JP', 'en-US']) {
+    const localeContext = await newContext({ locale });
+    const page = await openPage({ within: localeContext });
+    const [entry] = await choose(page, [japanese]);
+    await checkEntry(entry, japanese, { legacy: 'shift_jis' });
+    const names = () => entry.locator('tbody td:first-child').allInnerTexts();
+    assert.deepEqual(await names(),
+                     ['無限ライフ', 'ステージセレクト', 'x' + 'あ'.repeat(99) + '\u2026'], locale);
+    // The encoding is said beside the file, found from the list's bytes.
+    const choice = entry.getByLabel('Names not in UTF-8 shown as');
+    assert.equal(await choice.inputValue(), 'shift_jis', locale);
+    assert.match(await entry.locator('.encoding').innerText(), /\(found from the list\)$/);
+    if (locale === 'en-US') {
+      // Another encoding, for this file, changes its preview only.
+      // (Node's TextDecoder reads windows-1252 as ISO-8859-1: the browser's
+      // own decoder says what the name is in windows-1252.)
+      await choice.selectOption('windows-1252');
+      const western = await page.evaluate(() => new TextDecoder('windows-1252').decode(
+        Uint8Array.of(0x96, 0xb3, 0x8c, 0xc0, 0x83, 0x89, 0x83, 0x43, 0x83, 0x74)));
+      assert.equal(western, '\u2013\u00b3\u0152\u00c0\u0192\u2030\u0192C\u0192t');
+      assert.equal((await names())[0], western);
+      assert.match(await entry.locator('.encoding').innerText(), /\(as chosen\)$/);
+      const saved = await download(entry.locator('a[download]'));
+      assert.equal(sha256(saved.saved), sha256(programOutput(japanese).file));
+    }
+    // The list in a zip whose names are in the code page of the Windows
+    // that made it, not flagged as UTF-8: Shift_JIS on a Japanese one, IBM
+    // PC's (437) on a Western one.
+    const [name, nameBytes] = locale === 'ja-JP' ? ['ゲーム.pat', '8351815b8380']
+      : ['Café.pat', '43616682'];
+    const named = path.join(inputs, name);
+    fs.copyFileSync(japanese, named);
+    const archive = path.join(inputs, `named-${locale}.zip`);
+    fs.writeFileSync(archive, makeZip([{ data: fs.readFileSync(japanese),
+      nameBytes: Buffer.concat([Buffer.from(nameBytes, 'hex'), Buffer.from('.pat')]) }]));
+    const unzipped = await takeAll(page, [archive]);
+    assert.equal(await unzipped.nth(1).locator('h2').innerText(), name);
+    await checkEntry(unzipped.nth(1), named, { legacy: 'shift_jis' });
+    await page.close();
+    await localeContext.close();
+  }
 });
 
 await test('three files at once, and the zip of their cheat files', async () => {
@@ -574,6 +595,44 @@ await test('a converter that cannot start says so', async () => {
   await page.close();
 });
 
+await test('the encoding of names not in UTF-8, found from a list in each, in an English browser', async () => {
+  // Cheat names in the language of each encoding of the page's choice,
+  // written as a Windows in that language writes them.
+  const names = {
+    'shift_jis': ['cp932', ['無限ライフ', '最強武器', 'ステージセレクト', '所持金最大', '敵が動かない']],
+    'gbk': ['gbk', ['无限生命', '最大金钱', '关卡选择', '无敌模式', '满血']],
+    'big5': ['cp950', ['無限生命', '最大金錢', '關卡選擇', '無敵模式', '滿血']],
+    'euc-kr': ['cp949', ['무한 생명', '최대 돈', '스테이지 선택', '무적 모드']],
+    'windows-1251': ['cp1251', ['Бесконечные жизни', 'Максимум денег', 'Выбор уровня']],
+    'windows-1253': ['cp1253', ['Άπειρες ζωές', 'Μέγιστα χρήματα', 'Επιλογή πίστας']],
+    'windows-1250': ['cp1250', ['Nieskończone życie', 'Wybór poziomu', 'Nekonečné životy']],
+    'windows-1254': ['cp1254', ['Sonsuz can', 'Seviye seçimi', 'Ölümsüzlük', 'Sınırsız güç']],
+    'windows-1252': ['cp1252', ['Vies infinies', 'Sélection du niveau', 'Maximale Größe']],
+    'windows-1255': ['cp1255', ['חיים אינסופיים', 'בחירת שלב', 'כסף מקסימלי']],
+    'windows-1256': ['cp1256', ['حياة لا نهائية', 'اختيار المرحلة', 'أقصى مال']],
+    'windows-874': ['cp874', ['ชีวิตไม่จำกัด', 'เลือกด่าน', 'เงินสูงสุด']],
+    'windows-1257': ['cp1257', ['Begalinės gyvybės', 'Lygio pasirinkimas',
+                                'Nemirtingumas, šūviai']],
+  };
+  const run = spawnSync('python3', ['-c', `
+import base64, json, sys
+names = json.loads(sys.argv[1])
+def encoded(codec, texts):
+    lines = "".join("FF%04X:0001\\t- %s\\r\\n" % (i, name) for i, name in enumerate(texts))
+    return base64.b64encode(lines.encode(codec)).decode()
+print(json.dumps({key: encoded(codec, texts) for key, (codec, texts) in names.items()}))`,
+  JSON.stringify(names)], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const page = await openPage();
+  const found = await page.evaluate((lists) => Object.fromEntries(Object.entries(lists).map(
+    ([key, base64]) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      return [key, guessLegacyEncoding(linesNotUtf8(bytes), 'en-US').encoding];
+    })), JSON.parse(run.stdout));
+  assert.deepEqual(found, Object.fromEntries(Object.keys(names).map((key) => [key, key])));
+  await page.close();
+});
+
 await test('a picture and a zip of three lists dropped together', async () => {
   // The zip as players download it: lists in folders, two of one name, a
   // readme and a picture beside them.
@@ -589,7 +648,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
     archive.writestr("game/readme.txt", "Unpack, then convert.\\r\\n")
     archive.write(sys.argv[3], "other game/cheats.pat")
     archive.write(sys.argv[4], "cover.png")
-    archive.write(sys.argv[5], "large/zipped.pat")`, archive, example, outsideAscii, picture, zipped]);
+    archive.write(sys.argv[5], "large/zipped.pat")`, archive, example, japanese, picture, zipped]);
   assert.equal(run.status, 0, String(run.stderr));
 
   const page = await openPage();
@@ -603,7 +662,8 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
   assert.equal(await entries.nth(1).locator('.passed').innerText(),
                'Passed over, not PAT lists: game/readme.txt, cover.png');
   const expected = [await checkEntry(entries.nth(2), example),
-                    await checkEntry(entries.nth(3), outsideAscii, { name: 'cheats (2).dat' }),
+                    await checkEntry(entries.nth(3), japanese, { name: 'cheats (2).dat',
+                                                                 legacy: 'shift_jis' }),
                     await checkEntry(entries.nth(4), zipped)];
   assert.equal(await entries.nth(3).locator('.from').innerText(), 'from cheats.zip');
   assert.equal(await page.locator('#status').innerText(),
@@ -777,7 +837,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
 
 await test('hostile zips: each fails beside it, and the page goes on', async () => {
   const exampleBytes = fs.readFileSync(example);
-  const otherBytes = fs.readFileSync(outsideAscii);
+  const japaneseBytes = fs.readFileSync(japanese);
   const zipOf = (name, bytes) => {
     const file = path.join(inputs, name);
     fs.writeFileSync(file, bytes);
@@ -809,8 +869,9 @@ await test('hostile zips: each fails beside it, and the page goes on', async () 
      [['no-lists.zip', 'no PAT list in this zip']]],
     // Written in one pass: each entry's sizes after its data.
     [zipOf('streamed.zip', makeZip([{ name: 'cheats.pat', data: exampleBytes, descriptor: true },
-                                    { name: 'other.pat', data: otherBytes, descriptor: true }])),
-     [['streamed.zip', null], ['cheats.pat', null], ['other.pat', null]]],
+                                    { name: 'japanese.pat', data: japaneseBytes,
+                                      descriptor: true }])),
+     [['streamed.zip', null], ['cheats.pat', null], ['japanese.pat', null]]],
   ];
   const page = await openPage();
   const entries = await takeAll(page, [...cases.map(([file]) => file), example]);
@@ -818,10 +879,10 @@ await test('hostile zips: each fails beside it, and the page goes on', async () 
                    [...cases.flatMap(([, expected]) => expected), ['cheats.pat', null]]);
   const links = await page.locator('#results a[download]').evaluateAll((all) =>
     all.map((link) => link.getAttribute('download')));
-  assert.deepEqual(links, ['cheats.dat', 'other.dat', 'cheats (2).dat']);
+  assert.deepEqual(links, ['cheats.dat', 'japanese.dat', 'cheats (2).dat']);
   const total = await entries.count();
   await checkEntry(entries.nth(total - 3), example);
-  await checkEntry(entries.nth(total - 2), outsideAscii, { name: 'other.dat' });
+  await checkEntry(entries.nth(total - 2), japanese, { legacy: 'shift_jis' });
   await checkEntry(entries.nth(total - 1), example, { name: 'cheats (2).dat' });
   const noLists = entries.filter({ has: page.locator('h2', { hasText: 'no-lists.zip' }) });
   assert.equal(await noLists.locator('.passed').innerText(),
