@@ -61,10 +61,19 @@ function startsWith(bytes, signature, at = 0) {
   return true;
 }
 
+// Text in UTF-16, with a byte-order mark or without one (its first two
+// characters each beside a zero byte, as the converter tells it): the
+// converter refuses it with words of its own.
+function startsAsUtf16(head) {
+  if (startsWith(head, [0xff, 0xfe]) || startsWith(head, [0xfe, 0xff])) return true;
+  if (head.length < 4) return false;
+  const zeros = [0, 1, 2, 3].map((i) => head[i] === 0);
+  return zeros.join() === 'false,true,false,true' || zeros.join() === 'true,false,true,false';
+}
+
 // A text list may hold a stray zero byte in a line (the converter reads the
 // line up to it, and says so). Zero bytes that stand together, or are more
-// than one byte in 64, are the stuff of binary files and of UTF-16 text
-// without a byte-order mark.
+// than one byte in 64, are the stuff of binary files.
 function looksBinary(head) {
   let zeros = 0;
   for (let i = 0; i < head.length; ++i) {
@@ -89,10 +98,9 @@ function looksLikeCheatFile(head) {
   return /^(\xef\xbb\xbf)?\[0\][ \t]*\r?\n\s*Name=/.test(start);
 }
 
-// 'zip', 'cheat file', 'not a list' or 'list'. A list in UTF-16 is left to
-// the converter, which refuses it with words of its own.
+// 'zip', 'cheat file', 'not a list' or 'list'.
 function fileKind(head) {
-  if (startsWith(head, [0xff, 0xfe]) || startsWith(head, [0xfe, 0xff])) return 'list';
+  if (startsAsUtf16(head)) return 'list';
   if (kZipSignatures.some((signature) => startsWith(head, signature))) return 'zip';
   if (kNotListSignatures.some(([at, signature]) => startsWith(head, signature, at))) {
     return 'not a list';

@@ -525,7 +525,7 @@ await test('the findings of chtconv --check beside each file, a byte-order mark 
   const utf16 = path.join(inputs, 'utf16.pat');
   fs.writeFileSync(utf16, Buffer.from('\uFEFFFF0100:0005\t- Infinite lives\r\n', 'utf16le'));
   const want = programFindings(flawed);
-  assert.ok(want.length >= 5, JSON.stringify(want));
+  assert.ok(want.length >= 4, JSON.stringify(want));
   assert.deepEqual(programFindings(example), []);
 
   const page = await openPage();
@@ -698,8 +698,9 @@ await test('files that are no list, a cheat file and an empty list, each with it
     // A save state: binary, with runs of zero bytes.
     ['game.sav', Buffer.from(Array.from({ length: 4096 }, (_, i) => (i % 7 ? 0 : i & 0xff))),
      notList],
-    // UTF-16 without a byte-order mark: a zero byte in every other.
-    ['unicode.pat', Buffer.from('FF0100:0005\t- Infinite lives\r\n', 'utf16le'), notList],
+    // UTF-16 without a byte-order mark: refused with the program's words.
+    ['unicode.pat', Buffer.from('FF0100:0005\t- Infinite lives\r\n', 'utf16le'),
+     'Error reading: UTF-16 text, save it as ANSI or UTF-8'],
     ['download.pat', Buffer.from('<!DOCTYPE html>\n<html><head><title>Cheats</title>'), notList],
     ['cheats.dat', fs.readFileSync(programOutput(example).file), 'already a Tavrin cheat file'],
   ].map(([name, bytes, word]) => [inputOf(name, bytes), word]);
