@@ -816,21 +816,21 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
   assert.deepEqual((await headingsAndFailures(entries)).slice(zipAt), [
     ['sized.zip', null], ['stored.pat', null], ['deflated.pat', null],
     ['too-large.pat', 'Error reading: out of memory'], ['after.pat', null]]);
-  // Named after their own files: the program's bytes under the zip's names.
+  // Named after their own files; their bytes, as the lists', are checked in
+  // the zip of them all, read back in small slices. (Chromium drops the
+  // eleventh of a page's downloads in quick succession: here the zip is the
+  // ninth.)
   const members = [[1, lists.at(-1), 'stored.dat'], [2, lists.at(-1), 'deflated.dat'],
                    [4, lists[3], 'after.dat']];
   for (const [offset, file, name] of members) {
-    const got = await download(entries.nth(zipAt + offset).locator('a[download]'));
-    assert.equal(got.name, name);
-    assert.equal(sha256(got.saved), sha256(programOutput(file).file), name);
+    const link = entries.nth(zipAt + offset).locator('a[download]');
+    assert.equal(await link.getAttribute('download'), name);
+    checked.push({ name, file: programOutput(file).file });
   }
-  // The zip of them all, read back in small slices.
   const zip = await downloadZip(page);
   const unpacked = path.join(scratch, 'unpacked-sized');
-  const names = unzip(zip.saved, unpacked);
-  assert.equal(names.length, lists.length + 3);
-  for (const [i, { name, file }] of checked.entries()) {
-    assert.equal(names[i], name);
+  assert.deepEqual(unzip(zip.saved, unpacked), checked.map(({ name }) => name));
+  for (const { name, file } of checked) {
     assert.equal(sha256(path.join(unpacked, name)), sha256(file), name);
   }
   await page.close();
