@@ -223,17 +223,7 @@ bool PatReader::process_entry(const Fields& first, int filled) {
 
 // The line after "\_" closes the pair with "/" and carries the name. At the
 // end of the input the pair is complete with its opener alone.
-void PatReader::complete_pair() {
-  Fields fields;
-  const int filled = scan_next_line(kPairCloserLine, fields);
-  if (filled == 0) {
-    if (observer_ != nullptr) observer_->input_ended_before(LineRole::kPairCloser);
-    return;
-  }
-  tell(LineRole::kPairCloser, fields, filled);
-  store(fields, filled, {&code_, &marker_, &name_});
-  append_code();
-}
+void PatReader::complete_pair() { take_named_line(kPairCloserLine, LineRole::kPairCloser); }
 
 // Every line after "|\" adds its code, up to a line whose rest after the
 // code is exactly "|/", or the end of the input. The name is the last one
@@ -247,14 +237,7 @@ void PatReader::complete_group() {
     store(fields, filled, {&code_, &tail_});
     append_code();
     if (tail_ == kBranchMark) {
-      const int branch_filled = scan_next_line(kBranchLine, fields);
-      if (branch_filled == 0) {
-        if (observer_ != nullptr) observer_->input_ended_before(LineRole::kBranchLine);
-        return;
-      }
-      tell(LineRole::kBranchLine, fields, branch_filled);
-      store(fields, branch_filled, {&code_, &marker_, &name_});
-      append_code();
+      if (!take_named_line(kBranchLine, LineRole::kBranchLine)) return;
     } else if (tail_.starts_with(kMemberMark)) {
       const int member_filled = kMemberLine.scan(line_, fields);
       tell(LineRole::kMemberLine, fields, member_filled);
@@ -264,6 +247,22 @@ void PatReader::complete_group() {
     }
   }
   if (observer_ != nullptr) observer_->input_ended_before(LineRole::kGroupLine);
+}
+
+// Reads the line a pair's opener or a branch mark calls for, which adds its
+// code and gives the entry its name. False when the input ended first: the
+// entry is complete with what it has.
+bool PatReader::take_named_line(const ScanPattern& pattern, LineRole role) {
+  Fields fields;
+  const int filled = scan_next_line(pattern, fields);
+  if (filled == 0) {
+    if (observer_ != nullptr) observer_->input_ended_before(role);
+    return false;
+  }
+  tell(role, fields, filled);
+  store(fields, filled, {&code_, &marker_, &name_});
+  append_code();
+  return true;
 }
 
 void PatReader::append_code() { codes_.append({", ", code_.view()}); }

@@ -139,6 +139,7 @@ class PatReader {
   bool process_entry(const Fields& first, int filled);
   void complete_pair();
   void complete_group();
+  bool take_named_line(const ScanPattern& pattern, LineRole role);
   void append_code();
   void tell(LineRole role, const Fields& fields, int filled);
 
