@@ -62,8 +62,9 @@ test-windows: windows
 
 # The whole test suite on a static 32-bit Linux build (the code of the
 # 32-bit Windows program) and on a static 64-bit ARM build, each run under
-# qemu's user-mode emulator; the 32-bit one twice, the second time on a
-# Pentium III, the oldest processor it is built for.
+# qemu's user-mode emulator; the 32-bit one twice, the second time on an
+# emulated Pentium III, which lacks the instruction sets of later processors
+# (SSE2 and on): the build is for any i686 processor.
 test-i686:
 	cmake --preset linux-i686
 	cmake --build --preset linux-i686
@@ -135,8 +136,8 @@ web: node_modules/.package-lock.json
 	cmake --build --preset web
 
 # The page in Debian's chromium, headless, against the Linux program, and
-# the unit tests of its SIMD build in node (also needs chromium and
-# googletest).
+# the unit tests of the reading built into WebAssembly, in node (also needs
+# chromium and googletest).
 test-web: web
 	cmake --preset release
 	cmake --build --preset release
