@@ -159,7 +159,8 @@ int PatReader::scan_next_line(const ScanPattern& pattern, Fields& fields) {
         })) {
       return 0;
     }
-    if (observer_ != nullptr) observer_->line_read(line_);
+    if (observer_ != nullptr) [[unlikely]]
+      observer_->line_read(line_);
     filled = pattern.scan(line_, fields);
   } while (filled == 0);
   return filled;
@@ -176,7 +177,7 @@ void store(const std::array<std::string_view, 3>& fields, int count,
 }  // namespace
 
 void PatReader::tell(LineRole role, const Fields& fields, int filled) {
-  if (observer_ != nullptr) {
+  if (observer_ != nullptr) [[unlikely]] {
     observer_->line_scanned(role,
                             {line_, std::span(fields).first(static_cast<std::size_t>(filled))});
   }
@@ -192,11 +193,13 @@ bool PatReader::next() {
   Fields first;
   while (const int filled = scan_next_line(kSingleLine, first)) {
     if (process_entry(first, filled)) {
-      if (observer_ != nullptr) observer_->entry_completed(name(), codes());
+      if (observer_ != nullptr) [[unlikely]]
+        observer_->entry_completed(name(), codes());
       return true;
     }
   }
-  if (observer_ != nullptr) observer_->list_ended();
+  if (observer_ != nullptr) [[unlikely]]
+    observer_->list_ended();
   return false;
 }
 
@@ -246,7 +249,8 @@ void PatReader::complete_group() {
       return;
     }
   }
-  if (observer_ != nullptr) observer_->input_ended_before(LineRole::kGroupLine);
+  if (observer_ != nullptr) [[unlikely]]
+    observer_->input_ended_before(LineRole::kGroupLine);
 }
 
 // Reads the line a pair's opener or a branch mark calls for, which adds its
@@ -256,7 +260,8 @@ bool PatReader::take_named_line(const ScanPattern& pattern, LineRole role) {
   Fields fields;
   const int filled = scan_next_line(pattern, fields);
   if (filled == 0) {
-    if (observer_ != nullptr) observer_->input_ended_before(role);
+    if (observer_ != nullptr) [[unlikely]]
+      observer_->input_ended_before(role);
     return false;
   }
   tell(role, fields, filled);

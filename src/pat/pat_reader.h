@@ -92,7 +92,9 @@ struct Scan {
 
 // Told how the reader reads a list, line by line, for a report of what the
 // reading made of it (chtconv --check, the web page). A conversion has
-// none; every call is cheap enough to make for every line.
+// none: the reader's calls to it are marked unlikely, which keeps them off
+// the conversion's path (without the mark, testing for an observer cost a
+// conversion 3% more time).
 class ReadingObserver {
  public:
   virtual ~ReadingObserver() = default;
@@ -119,7 +121,8 @@ class PatReader {
  public:
   explicit PatReader(TextInput& input, ReadingObserver* observer = nullptr)
       : input_(input), observer_(observer) {
-    if (observer_ != nullptr) observer_->reading_from(input_);
+    if (observer_ != nullptr) [[unlikely]]
+      observer_->reading_from(input_);
   }
 
   // Moves to the next entry, reading the further lines of a pair or group
