@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "pat/pat_reader.h"
+
 namespace {
 
 std::string counted(std::uint64_t count, const char* one, const char* many) {
@@ -64,13 +66,13 @@ std::string describe(const Finding& finding) {
       return "the word " + quoted(finding.words) +
              " was taken as the marker before the name: the line's name is " + quoted(finding.name);
     case FindingKind::kGluedMark: {
-      const bool pair = finding.words.starts_with("\\_");
+      const bool pair = finding.words.starts_with(pat_marks::kPairOpener);
       return quoted(finding.words) + " opens no " + (pair ? "pair" : "group") + ", as " +
-             quoted(pair ? "\\_" : "|\\") + " is glued to text: the line is a single cheat named " +
-             quoted(finding.name);
+             quoted(pair ? pat_marks::kPairOpener : pat_marks::kGroupOpener) +
+             " is glued to text: the line is a single cheat named " + quoted(finding.name);
     }
     case FindingKind::kMarkWithoutEntry: {
-      const bool pair = finding.words == "/";
+      const bool pair = finding.words == pat_marks::kPairCloser;
       return quoted(finding.words) + " marks " +
              (pair ? "a pair's second line, but no pair is open"
                    : "a line of a group, but no group is open") +
