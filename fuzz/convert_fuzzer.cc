@@ -16,8 +16,10 @@
 namespace {
 
 // UTF-16 text: with a byte-order mark, or two characters with a zero byte
-// beside each, in either byte order.
+// beside each, in either byte order; in the text as it is read, which a
+// 0x1A ends.
 bool is_utf16(std::string_view input) {
+  input = input.substr(0, input.find('\x1a'));
   if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) return true;
   if (input.size() < 4) return false;
   const auto zero = [&](std::size_t i) { return input[i] == '\0'; };
