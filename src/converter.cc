@@ -73,7 +73,8 @@ std::string counted(std::uint64_t count, const char* one, const char* many) {
 }
 
 // --check: reads the list as a conversion does, writes nothing, and prints
-// each finding as FILE:LINE: what happened, as compilers do, then a summary.
+// each finding as FILE:LINE:COLUMN: what happened, as compilers do, then a
+// summary.
 // Status 0 when nothing was found.
 int check_file(const char* input_path, Host& host) {
   ByteSource* input = host.open_input(input_path);
@@ -85,8 +86,8 @@ int check_file(const char* input_path, Host& host) {
   ListCheck result;
   try {
     result = check_list(*input, [&](const Finding& finding) {
-      host.print(std::string(input_path) + ":" + std::to_string(finding.line) + ": " +
-                 describe(finding) + "\n");
+      host.print(std::string(input_path) + ":" + std::to_string(finding.line) + ":" +
+                 std::to_string(finding.column) + ": " + describe(finding) + "\n");
     });
   } catch (const std::bad_alloc&) {
     host.close_input();

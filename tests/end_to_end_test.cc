@@ -132,7 +132,7 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
   const ArgumentsCase cases[] = {
       {{"--check", "cheats/game.pat"},
        1,
-       message("cheats/game.pat:2: group opened here is closed by the end of the list, not by a "
+       message("cheats/game.pat:2:6: group opened here is closed by the end of the list, not by a "
                "\"|/\" line: it took the codes of 3 more lines\n"
                "cheats/game.pat: 1 cheat, 1 finding, UTF-8 byte-order mark passed over\n")},
       {{"--check", "clean.pat", "ignored"}, 0, message("clean.pat: 2 cheats, 0 findings\n")},

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace findings;
+
 std::string counted(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -17,14 +19,121 @@ std::string more_lines(std::uint64_t count) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-const char* what_follows(const Finding& finding) {
-  return finding.only_white_space ? "white space" : "text";
+const char* what_follows(bool only_white_space) {
+  return only_white_space ? "white space" : "text";
 }
 
-std::string entry_opened(const Finding& finding) {
-  return std::string(finding.in_group ? "group" : "pair") + " opened on line " +
-         std::to_string(finding.opener_line);
+std::string entry_opened(const SkipCodeInEntry& facts) {
+  return std::string(facts.in_group ? "group" : "pair") + " opened on line " +
+         std::to_string(facts.opener_line);
 }
+
+// The words of each kind; `column` is the finding's.
+struct Words {
+  std::uint64_t column;
+
+  std::string operator()(const ZeroByte&) const {
+    return "zero byte at column " + std::to_string(column) + ": the rest of the line was not read";
+  }
+  std::string operator()(const LoneCr& f) const {
+    return "CR without LF at column " + std::to_string(column) +
+           ": a CR alone does not end a line" +
+           (f.more > 0 ? ", nor do the " + std::to_string(f.more) + " more in it" : "");
+  }
+  std::string operator()(const EndMark& f) const {
+    return "0x1A byte at column " + std::to_string(column) + " ends the list: the " +
+           counted(f.bytes_unread, "byte", "bytes") + " after it " +
+           (f.bytes_unread == 1 ? "was" : "were") + " not read" +
+           (f.lines_unread > 0 ? " (" + counted(f.lines_unread, "more line", "more lines") + ")"
+                               : "");
+  }
+  std::string operator()(const CodeOnly&) const {
+    return "cheat has no name of its own: the line holds only a code, and the cheat takes the "
+           "name before it";
+  }
+  std::string operator()(const MarkerOnly& f) const {
+    return "cheat has no name of its own: nothing follows the marker " + quoted(f.marker) +
+           ", and the cheat is named " + quoted(f.marker);
+  }
+  std::string operator()(const TreeMarkName& f) const {
+    return "cheat is named " + quoted(f.name) + ", a tree mark";
+  }
+  std::string operator()(const WordMarker& f) const {
+    return "the word " + quoted(f.word) +
+           " was taken as the marker before the name: the line's name is " + quoted(f.name);
+  }
+  std::string operator()(const CodeAsMarker& f) const {
+    return "the code " + quoted(f.code) +
+           " was taken as the marker before the name and is lost: the line's name is " +
+           quoted(f.name);
+  }
+  std::string operator()(const GluedMarker& f) const {
+    return "the marker " + quoted(f.marker) + " is glued to the name, and " + quoted(f.token) +
+           " was read as one word: the line's name is " + quoted(f.name);
+  }
+  std::string operator()(const GluedOpener& f) const {
+    const bool pair = f.mark == pat_marks::kPairOpener;
+    return quoted(f.token) + " opens no " + (pair ? "pair" : "group") + ", as " + quoted(f.mark) +
+           " is glued to text: the line is a single cheat named " + quoted(f.name);
+  }
+  std::string operator()(const MarkWithoutEntry& f) const {
+    const bool pair = f.mark == pat_marks::kPairCloser;
+    return quoted(f.mark) + " marks " +
+           (pair ? "a pair's second line, but no pair is open"
+                 : "a line of a group, but no group is open") +
+           ": the line is a single cheat named " + quoted(f.name);
+  }
+  std::string operator()(const OddCode& f) const {
+    return "code " + quoted(f.code) + " has " +
+           (f.outside_ascii ? "bytes outside ASCII" : "no letter or digit") +
+           ", but is taken as a code";
+  }
+  std::string operator()(const SkipCodeMisspelt& f) const {
+    return quoted(f.words) + " is not " + quoted(pat_marks::kSkipCode) +
+           ", which alone marks a line without a cheat: the line is read as a cheat";
+  }
+  std::string operator()(const SkipCodeInEntry& f) const {
+    return quoted(pat_marks::kSkipCode) + " is taken as a code of the " + entry_opened(f);
+  }
+  std::string operator()(const PairWithoutSlash& f) const {
+    return "line has no " + quoted(pat_marks::kPairCloser) + " mark, but the pair opened on line " +
+           std::to_string(f.opener_line) + " took its code all the same";
+  }
+  std::string operator()(const PairWithoutSecondLine&) const {
+    return "pair opened here has no second line: the list ends first";
+  }
+  std::string operator()(const MarkWithMore& f) const {
+    const bool closer = f.mark == pat_marks::kGroupCloser;
+    return quoted(f.mark) + " with " + what_follows(f.only_white_space) + " after it " +
+           (closer ? "does not close the group: the group goes on"
+                   : "is not a branch mark: the next line is not its branch line");
+  }
+  std::string operator()(const OpenerInGroup& f) const {
+    return quoted(pat_marks::kGroupOpener) + " inside the group opened on line " +
+           std::to_string(f.opener_line) + " opens no group: the line is one of the group's, and " +
+           (f.closer_line != 0 ? "the " + quoted(pat_marks::kGroupCloser) + " on line " +
+                                     std::to_string(f.closer_line) + " closes it"
+                               : std::string("the end of the list closes it"));
+  }
+  std::string operator()(const UnmarkedGroupLine& f) const {
+    return "line has none of the marks of the group opened on line " +
+           std::to_string(f.opener_line) + ": its code is taken, and its text " + quoted(f.text) +
+           " is not used";
+  }
+  std::string operator()(const NamelessLine& f) const {
+    return quoted(f.mark) + " line gives the group no name: nothing follows " +
+           (f.marker.empty() ? "the mark" : "its marker " + quoted(f.marker));
+  }
+  std::string operator()(const TabInText& f) const {
+    return "TAB at column " + std::to_string(column) + " inside " + quoted(f.text) +
+           ": a TAB does not end a line, and the text is read as one";
+  }
+  std::string operator()(const GroupClosedByEnd& f) const {
+    return "group opened here is closed by the end of the list, not by a " +
+           quoted(pat_marks::kGroupCloser) + " line: it took the codes of " +
+           more_lines(f.lines_taken);
+  }
+};
 
 }  // namespace
 
@@ -38,81 +147,5 @@ std::string_view shown_text(std::string_view line) {
 }
 
 std::string describe(const Finding& finding) {
-  switch (finding.kind) {
-    case FindingKind::kZeroByte:
-      return "zero byte at column " + std::to_string(finding.column) +
-             ": the rest of the line was not read";
-    case FindingKind::kLoneCr:
-      return "CR without LF at column " + std::to_string(finding.column) +
-             ": a CR alone does not end a line" +
-             (finding.more > 0 ? ", nor do the " + std::to_string(finding.more) + " more in it"
-                               : "");
-    case FindingKind::kEndMark:
-      return "0x1A byte at column " + std::to_string(finding.column) + " ends the list: the " +
-             counted(finding.bytes_unread, "byte", "bytes") + " after it " +
-             (finding.bytes_unread == 1 ? "was" : "were") + " not read" +
-             (finding.lines_unread > 0
-                  ? " (" + counted(finding.lines_unread, "more line", "more lines") + ")"
-                  : "");
-    case FindingKind::kCodeOnly:
-      return "cheat has no name of its own: the line holds only a code, and the cheat takes the "
-             "name before it";
-    case FindingKind::kMarkerOnly:
-      return "cheat has no name of its own: nothing follows the marker " + quoted(finding.words) +
-             ", and the cheat is named " + quoted(finding.name);
-    case FindingKind::kTreeMarkName:
-      return "cheat is named " + quoted(finding.name) + ", a tree mark";
-    case FindingKind::kWordMarker:
-      return "the word " + quoted(finding.words) +
-             " was taken as the marker before the name: the line's name is " + quoted(finding.name);
-    case FindingKind::kGluedMark: {
-      const bool pair = finding.words.starts_with(pat_marks::kPairOpener);
-      return quoted(finding.words) + " opens no " + (pair ? "pair" : "group") + ", as " +
-             quoted(pair ? pat_marks::kPairOpener : pat_marks::kGroupOpener) +
-             " is glued to text: the line is a single cheat named " + quoted(finding.name);
-    }
-    case FindingKind::kMarkWithoutEntry: {
-      const bool pair = finding.words == pat_marks::kPairCloser;
-      return quoted(finding.words) + " marks " +
-             (pair ? "a pair's second line, but no pair is open"
-                   : "a line of a group, but no group is open") +
-             ": the line is a single cheat named " + quoted(finding.name);
-    }
-    case FindingKind::kOddCode:
-      return "code " + quoted(finding.words) + " has " +
-             (finding.outside_ascii ? "bytes outside ASCII" : "no letter or digit") +
-             ", but is taken as a code";
-    case FindingKind::kSkipCodeMisspelt:
-      return quoted(finding.words) +
-             " is not \"NOTA-CODE\", which alone marks a line without a cheat: the line is read "
-             "as a cheat";
-    case FindingKind::kSkipCodeInEntry:
-      return "\"NOTA-CODE\" is taken as a code of the " + entry_opened(finding);
-    case FindingKind::kPairWithoutSlash:
-      return "line has no \"/\" mark, but the pair opened on line " +
-             std::to_string(finding.opener_line) + " took its code all the same";
-    case FindingKind::kPairWithoutSecondLine:
-      return "pair opened here has no second line: the list ends first";
-    case FindingKind::kCloserWithMore:
-      return std::string("\"|/\" with ") + what_follows(finding) +
-             " after it does not close the group: the group goes on";
-    case FindingKind::kBranchMarkWithMore:
-      return std::string("\"| |_\" with ") + what_follows(finding) +
-             " after it is not a branch mark: the next line is not its branch line";
-    case FindingKind::kOpenerInGroup:
-      return "\"|\\\" inside the group opened on line " + std::to_string(finding.opener_line) +
-             " opens no group: the line is one of the group's, and " +
-             (finding.closer_line != 0
-                  ? "the \"|/\" on line " + std::to_string(finding.closer_line) + " closes it"
-                  : std::string("the end of the list closes it"));
-    case FindingKind::kUnmarkedGroupLine:
-      return "line has none of the marks of the group opened on line " +
-             std::to_string(finding.opener_line) + ": its code is taken, and its text " +
-             quoted(finding.words) + " is not used";
-    case FindingKind::kGroupClosedByEnd:
-      return "group opened here is closed by the end of the list, not by a \"|/\" line: it took "
-             "the codes of " +
-             more_lines(finding.lines_taken);
-  }
-  return "";
+  return std::visit(Words{finding.column}, finding.facts);
 }

@@ -5,51 +5,131 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 // A fact about how a PAT list was read that makes its cheat file differ
 // from what the author most likely meant. Each is about the reading, never
 // a guess about the codes. The one definition of every finding, for the
-// program's --check and for the web page.
-enum class FindingKind : std::uint8_t {
-  kZeroByte,               // the rest of a line after a zero byte was not read
-  kLoneCr,                 // a CR without LF, which ends no line
-  kEndMark,                // a 0x1A byte ended the list before its end
-  kCodeOnly,               // a cheat's line holds only a code: it takes the name before it
-  kMarkerOnly,             // a cheat's line holds a code and a marker: it is named by the marker
-  kTreeMarkName,           // a cheat is named by a tree mark
-  kWordMarker,             // a word was taken as the marker, and the name starts after it
-  kGluedMark,              // "\_" or "|\" glued to text, which opens nothing
-  kMarkWithoutEntry,       // a pair's or group's mark on a line read as a single cheat
-  kOddCode,                // a code with no letter or digit, or bytes outside ASCII
-  kSkipCodeMisspelt,       // NOTA-CODE in other letters' case or with another hyphen
-  kSkipCodeInEntry,        // NOTA-CODE taken as a code of a pair or group
-  kPairWithoutSlash,       // a pair's second line has no "/" mark, its code taken all the same
-  kPairWithoutSecondLine,  // a pair opener on the last line
-  kCloserWithMore,         // "|/" with more after it, which does not close the group
-  kBranchMarkWithMore,     // "| |_" with more after it, which is no branch mark
-  kOpenerInGroup,          // "|\" inside a group, which opens none
-  kUnmarkedGroupLine,      // a group's line with none of its marks: its text is not used
-  kGroupClosedByEnd,       // a group that the end of the list closed
+// program's --check and for the web page: one struct a kind, holding what
+// its words need. Texts quoted from the list are its own bytes; marks are
+// the reader's (pat_marks).
+namespace findings {
+
+// The rest of a line after a zero byte was not read.
+struct ZeroByte {};
+// A CR without LF, which ends no line.
+struct LoneCr {
+  std::uint64_t more = 0;  // more CRs alone in the line
+};
+// A 0x1A byte ended the list before its end.
+struct EndMark {
+  std::uint64_t bytes_unread = 0;
+  std::uint64_t lines_unread = 0;  // the lines those bytes hold
+};
+// A cheat's line holds only a code: it takes the name before it.
+struct CodeOnly {};
+// A cheat's line holds a code and a marker: it is named by the marker.
+struct MarkerOnly {
+  std::string marker;
+};
+// A cheat is named by a tree mark.
+struct TreeMarkName {
+  std::string name;
+};
+// A word was taken as the marker, and the name starts after it.
+struct WordMarker {
+  std::string word;
+  std::string name;
+};
+// A token that looks like the line's code was taken as the marker: that
+// code is lost.
+struct CodeAsMarker {
+  std::string code;
+  std::string name;
+};
+// A marker glued to the name: the two are read as one token.
+struct GluedMarker {
+  std::string marker;  // the marker's character
+  std::string token;   // the marker and the text glued to it
+  std::string name;    // the line's name
+};
+// "\_" or "|\" glued to text, which opens nothing.
+struct GluedOpener {
+  std::string_view mark;
+  std::string token;
+  std::string name;
+};
+// A pair's or group's mark on a line read as a single cheat.
+struct MarkWithoutEntry {
+  std::string_view mark;
+  std::string name;
+};
+// A code with no letter or digit, or with bytes outside ASCII.
+struct OddCode {
+  std::string code;
+  bool outside_ascii = false;
+};
+// NOTA-CODE in other letters' case or with another hyphen.
+struct SkipCodeMisspelt {
+  std::string words;
+};
+// NOTA-CODE taken as a code of a pair or group.
+struct SkipCodeInEntry {
+  std::uint64_t opener_line = 0;
+  bool in_group = false;
+};
+// A pair's second line has no "/" mark; its code is taken all the same.
+struct PairWithoutSlash {
+  std::uint64_t opener_line = 0;
+};
+// A pair opener on the last line.
+struct PairWithoutSecondLine {};
+// "|/" or "| |_" with more after it, which is then no mark.
+struct MarkWithMore {
+  std::string_view mark;
+  bool only_white_space = false;  // what follows the mark is white space
+};
+// "|\" inside a group, which opens none.
+struct OpenerInGroup {
+  std::uint64_t opener_line = 0;
+  std::uint64_t closer_line = 0;  // the "|/" line that closed the group; 0 for the list's end
+};
+// A group's line with none of its marks: its text is not used.
+struct UnmarkedGroupLine {
+  std::uint64_t opener_line = 0;
+  std::string text;
+};
+// A member or branch line of a group that gives no name.
+struct NamelessLine {
+  std::string_view mark;
+  std::string marker;  // the marker nothing follows; empty where nothing follows the mark
+};
+// A TAB inside a name, which ends no line.
+struct TabInText {
+  std::string text;
+};
+// A group that the end of the list closed.
+struct GroupClosedByEnd {
+  std::uint64_t lines_taken = 0;  // lines after the opener taken
 };
 
+}  // namespace findings
+
+using FindingFacts =
+    std::variant<findings::ZeroByte, findings::LoneCr, findings::EndMark, findings::CodeOnly,
+                 findings::MarkerOnly, findings::TreeMarkName, findings::WordMarker,
+                 findings::CodeAsMarker, findings::GluedMarker, findings::GluedOpener,
+                 findings::MarkWithoutEntry, findings::OddCode, findings::SkipCodeMisspelt,
+                 findings::SkipCodeInEntry, findings::PairWithoutSlash,
+                 findings::PairWithoutSecondLine, findings::MarkWithMore, findings::OpenerInGroup,
+                 findings::UnmarkedGroupLine, findings::NamelessLine, findings::TabInText,
+                 findings::GroupClosedByEnd>;
+
 struct Finding {
-  FindingKind kind = FindingKind::kZeroByte;
   std::uint64_t line = 0;    // the physical line, from 1, counted by line feeds
-  std::string text = {};     // the line's text, at most kShownTextSize bytes of it (shown_text)
-  std::uint64_t column = 0;  // kZeroByte, kLoneCr, kEndMark: the byte's column, from 1
-  std::uint64_t opener_line = 0;  // the line that opened the pair or group concerned
-  bool in_group = false;          // kSkipCodeInEntry: the entry is a group, not a pair
-  // kOpenerInGroup: the line of the "|/" that closed the group, 0 for the
-  // end of the list.
-  std::uint64_t closer_line = 0;
-  std::uint64_t lines_taken = 0;   // kGroupClosedByEnd: lines after the opener taken
-  std::uint64_t more = 0;          // kLoneCr: more CRs alone in the line
-  std::uint64_t bytes_unread = 0;  // kEndMark: the bytes after the 0x1A
-  std::uint64_t lines_unread = 0;  // kEndMark: the lines those bytes hold
-  std::string words = {};          // the list's words the finding quotes (see describe)
-  std::string name = {};           // kWordMarker, kGluedMark, kMarkWithoutEntry: the name read
-  bool only_white_space = false;   // k...WithMore: what follows the mark is white space
-  bool outside_ascii = false;      // kOddCode: the code has bytes outside ASCII
+  std::uint64_t column = 0;  // the byte of the line where the mistake starts, from 1
+  std::string text;          // the line's text, at most kShownTextSize bytes of it (shown_text)
+  FindingFacts facts;
 };
 
 // How much of a line a finding carries: enough to recognise the line.
@@ -59,7 +139,7 @@ inline constexpr std::size_t kShownTextSize = 100;
 // UTF-8 character.
 std::string_view shown_text(std::string_view line);
 
-// What happened, in words: the message after "FILE:LINE: ".
+// What happened, in words: the message after "FILE:LINE:COLUMN: ".
 std::string describe(const Finding& finding);
 
 #endif  // CHTCONV_PAT_FINDING_H_

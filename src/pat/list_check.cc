@@ -8,287 +8,369 @@
 namespace {
 
 using namespace pat_marks;
+using namespace findings;
 
-// The rest of a line for the reader's scans, which end at a zero byte.
-std::string_view up_to_zero(std::string_view line) { return line.substr(0, line.find('\0')); }
-
-std::size_t skip_space(std::string_view text, std::size_t at) {
-  while (at < text.size() && is_scan_space(text[at])) ++at;
-  return at;
-}
-
-std::size_t skip_token(std::string_view text, std::size_t at) {
-  while (at < text.size() && !is_scan_space(text[at])) ++at;
-  return at;
-}
+// The fields of the patterns, in their order.
+constexpr std::size_t kCodeField = 0;
+constexpr std::size_t kMarkerField = 1;  // a group line's: the rest after the code
+constexpr std::size_t kNameField = 2;
 
 bool is_alphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool is_word(std::string_view token) {
-  return token.size() > 1 && std::all_of(token.begin(), token.end(), is_alphanumeric);
-}
-
-bool is_tree_mark(std::string_view name) {
-  return name.size() <= 4 &&
-         std::find(kTreeMarks.begin(), kTreeMarks.end(), name) != kTreeMarks.end();
-}
+bool is_punctuation(char c) { return c > ' ' && c < '\x7f' && !is_alphanumeric(c); }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The line starts with NOTA-CODE in other letters' case, or with a blank
-// or "_" for its hyphen: what it starts with so, or nothing.
-std::string_view misspelt_skip_code(std::string_view line) {
-  const std::size_t start = skip_space(line, 0);
-  if (start == line.size() || lower(line[start]) != 'n') return {};
-  const std::string_view word = line.substr(start, kSkipCode.size());
-  if (word.size() < kSkipCode.size() || word == kSkipCode) return {};
-  if (start + word.size() < line.size() && !is_scan_space(line[start + word.size()])) return {};
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const bool matches = kSkipCode[i] == '-'
-                             ? word[i] == '-' || word[i] == '_' || word[i] == ' ' || word[i] == '\t'
-                             : lower(word[i]) == lower(kSkipCode[i]);
-    if (!matches) return {};
-  }
-  return word;
+bool equal_in_any_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
 }
 
-// The mark of a pair's or a group's later line that the text after a
-// line's code starts with, or nothing.
-std::string_view continuation_mark(std::string_view rest) {
-  for (std::string_view mark : {kMemberMark, kBranchMark, kBranchLineMark, kGroupCloser}) {
-    if (rest.starts_with(mark)) return mark;
+// One character: one byte, one UTF-8 character, or two bytes that a
+// double-byte code page (Shift_JIS, GBK, Big5, EUC-KR) reads as one.
+bool is_one_character(std::string_view token) {
+  if (token.size() == 1) return true;
+  const auto lead = static_cast<unsigned char>(token[0]);
+  if (lead < 0x80) return false;
+  if (token.size() == 2) return true;
+  const std::size_t utf8_size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 0;
+  return token.size() == utf8_size && std::all_of(token.begin() + 1, token.end(), [](char c) {
+           return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+         });
+}
+
+bool is_punctuation_run(std::string_view token) {
+  return std::all_of(token.begin(), token.end(), is_punctuation);
+}
+
+// What authors write before a name: one character ("-", "x", "*", "・"),
+// or a run of punctuation ("--", "->"). Anything else is a word, whatever
+// its script.
+bool is_marker(std::string_view token) {
+  return is_one_character(token) || is_punctuation_run(token);
+}
+
+// The characters authors use as a marker, which glued to a name make one
+// token of both.
+constexpr std::string_view kMarkerCharacters = "-*+~>=";
+
+bool is_glued_marker(std::string_view token) {
+  return token.size() > 1 && kMarkerCharacters.find(token[0]) != std::string_view::npos &&
+         !is_punctuation(token[1]);
+}
+
+// A token of the same shape as the line's code: its digits and capitals,
+// small letters and other bytes at the same places.
+bool looks_like(std::string_view token, std::string_view code) {
+  const auto shape = [](char c) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return 'A';
+    if (c >= 'a' && c <= 'z') return 'a';
+    return c;
+  };
+  return token.size() >= 4 && token.size() == code.size() &&
+         std::equal(token.begin(), token.end(), code.begin(),
+                    [&](char a, char b) { return shape(a) == shape(b); });
+}
+
+bool is_tree_mark(std::string_view name) {
+  return std::find(kTreeMarks.begin(), kTreeMarks.end(), name) != kTreeMarks.end();
+}
+
+// The mark a line read as a single cheat starts with, where it is one that
+// ties a line to the lines before it: its marker and name as the single
+// line's scan split them.
+std::string_view mark_of_a_later_line(const Scan& scan) {
+  const std::string_view marker = scan.fields[kMarkerField];
+  if (marker == kPairCloser) return kPairCloser;
+  if (marker.starts_with(kGroupCloser)) return kGroupCloser;
+  if (!scan.filled(kNameField)) return {};
+  // "| |-", "| |_" and "| |": a bar as the marker, the rest of the mark
+  // starting the name.
+  for (std::string_view mark : {kMemberMark, kBranchMark, kBranchLineMark}) {
+    const std::size_t blank = mark.find(' ');
+    if (marker == mark.substr(0, blank) &&
+        scan.fields[kNameField].starts_with(mark.substr(blank + 1))) {
+      return mark;
+    }
   }
-  const std::size_t token = skip_token(rest, 0);
-  if (rest.starts_with(kPairCloser) && token == kPairCloser.size()) return kPairCloser;
   return {};
 }
 
-// Whether the text after a line's code starts with the two bars of a
-// branch line, with or without white space between them.
-bool has_branch_line_mark(std::string_view rest) {
-  return rest.starts_with('|') && rest.substr(skip_space(rest, 1)).starts_with('|');
-}
-
-// An opener mark that a token starts with, glued to more text.
-std::string_view glued_opener(std::string_view token) {
-  for (std::string_view mark : {kPairOpener, kGroupOpener}) {
-    if (token.size() > mark.size() && token.starts_with(mark)) return mark;
+// "NOTA-CODE" in other letters' case, or with "_", a blank or a TAB for
+// its hyphen: the words so written, or nothing.
+std::string misspelt_skip_code(const Scan& scan) {
+  const std::string_view code = scan.fields[kCodeField];
+  if (code == kSkipCode) return {};
+  const std::size_t hyphen = kSkipCode.find('-');
+  if (code.size() == kSkipCode.size() && (code[hyphen] == '-' || code[hyphen] == '_')) {
+    const bool spelt = equal_in_any_case(code.substr(0, hyphen), kSkipCode.substr(0, hyphen)) &&
+                       equal_in_any_case(code.substr(hyphen + 1), kSkipCode.substr(hyphen + 1));
+    return spelt ? std::string(code) : std::string();
   }
-  return {};
+  // The two halves as two tokens, one blank or TAB between them.
+  if (!scan.filled(kMarkerField) || !equal_in_any_case(code, kSkipCode.substr(0, hyphen)) ||
+      !equal_in_any_case(scan.fields[kMarkerField], kSkipCode.substr(hyphen + 1)) ||
+      scan.offset(kMarkerField) != scan.offset(kCodeField) + hyphen + 1) {
+    return {};
+  }
+  return std::string(scan.line.substr(scan.offset(kCodeField), kSkipCode.size()));
 }
 
-bool needs_name(FindingKind kind) {
-  return kind == FindingKind::kMarkerOnly || kind == FindingKind::kGluedMark ||
-         kind == FindingKind::kMarkWithoutEntry;
-}
+std::uint64_t column_of(const Scan& scan, std::size_t field) { return scan.offset(field) + 1; }
+
+std::uint64_t stop_column(const Scan& scan) { return scan.outcome.stop_at + 1; }
 
 }  // namespace
 
-void ListChecker::line_read(std::string_view line) {
+void ListChecker::line_read(std::string_view line, std::string_view scanned) {
   // Findings of the lines before, outside any entry, are complete.
-  if (!in_pair_ && !in_group_ && !noted_.empty()) report_noted();
+  if (entry_ == Entry::kNone) report_recorded();
   ++line_number_;
   line_ = line;
-  read_ = up_to_zero(line);
-  if (read_.size() < line.size()) {
-    note({.kind = FindingKind::kZeroByte, .column = read_.size() + 1});
-  }
-  if (const std::size_t cr = read_.find('\r'); cr != std::string_view::npos) {
-    const auto crs = static_cast<std::uint64_t>(std::count(read_.begin(), read_.end(), '\r'));
-    note({.kind = FindingKind::kLoneCr, .column = cr + 1, .more = crs - 1});
+  if (scanned.size() < line.size()) record(here(scanned.size() + 1, ZeroByte{}));
+  if (const std::size_t cr = scanned.find('\r'); cr != std::string_view::npos) {
+    const auto crs = static_cast<std::uint64_t>(std::count(scanned.begin(), scanned.end(), '\r'));
+    record(here(cr + 1, LoneCr{.more = crs - 1}));
   }
 }
 
-// What follows the line's code and the white space after it, as the scans
-// read the line.
-std::string_view ListChecker::after_code(const Scan& scan) const {
-  const std::string_view code = scan.fields[0];
-  const std::string_view rest =
-      read_.substr(static_cast<std::size_t>(code.data() - read_.data()) + code.size());
-  return rest.substr(skip_space(rest, 0));
-}
-
-void ListChecker::line_scanned(LineRole role, const Scan& scan) {
-  switch (role) {
+void ListChecker::line_scanned(const Scan& scan) {
+  switch (scan.role) {
     case LineRole::kSkip:
+      tab_in_text(scan, kNameField);
+      break;
     case LineRole::kSingle:
     case LineRole::kPairOpener:
     case LineRole::kGroupOpener:
-      first_line(role, scan);
+      first_line(scan);
       break;
     case LineRole::kPairCloser:
-      ++codes_appended_;
-      if (scan.fields[0] == kSkipCode) {
-        note({.kind = FindingKind::kSkipCodeInEntry, .opener_line = opener_line_});
-      } else if (!continuation_mark(after_code(scan)).starts_with(kPairCloser)) {
-        note({.kind = FindingKind::kPairWithoutSlash, .opener_line = opener_line_});
-      } else {
-        check_code(scan.fields[0]);
-        check_marker(scan);
-      }
+      pair_closer(scan);
       break;
     case LineRole::kGroupLine:
-      ++codes_appended_;
       group_line(scan);
       break;
     case LineRole::kMemberLine:
-      check_marker(scan);
+      member_line(scan);
       break;
     case LineRole::kBranchLine:
-      ++codes_appended_;
-      last_marked_line_ = line_number_;
-      if (scan.fields[0] == kSkipCode) {
-        note(
-            {.kind = FindingKind::kSkipCodeInEntry, .opener_line = opener_line_, .in_group = true});
-      } else if (scan.fields.size() == 1 && !has_branch_line_mark(after_code(scan))) {
-        note({.kind = FindingKind::kUnmarkedGroupLine,
-              .opener_line = opener_line_,
-              .words = std::string(shown_text(after_code(scan)))});
-      } else {
-        check_code(scan.fields[0]);
-        check_marker(scan);
-      }
-      after_broken_branch_mark_ = false;
+      branch_line(scan);
       break;
   }
 }
 
-// The first line of an entry, or a skip line.
-void ListChecker::first_line(LineRole role, const Scan& scan) {
-  if (role == LineRole::kSkip) return;
-  if (role != LineRole::kSingle) open_entry(role);
-  const std::span<const std::string_view> fields = scan.fields;
-  if (const std::string_view misspelt = misspelt_skip_code(read_); !misspelt.empty()) {
-    note({.kind = FindingKind::kSkipCodeMisspelt, .words = std::string(misspelt)});
+// The first line of an entry.
+void ListChecker::first_line(const Scan& scan) {
+  explained_ = false;
+  if (scan.role != LineRole::kSingle) {
+    entry_ = scan.role == LineRole::kPairOpener ? Entry::kPair : Entry::kGroup;
+    opener_line_ = line_number_;
+    opener_column_ = scan.filled(kMarkerField) ? column_of(scan, kMarkerField) : stop_column(scan);
+    opener_text_ = shown_text(line_);
+    codes_appended_ = 0;
+    ended_by_input_ = false;
+    after_broken_branch_mark_ = false;
+  }
+  if (std::string misspelt = misspelt_skip_code(scan); !misspelt.empty()) {
+    record(here(column_of(scan, kCodeField), SkipCodeMisspelt{std::move(misspelt)}));
     return;
   }
-  if (check_code(fields[0])) return;
-  if (fields.size() == 1) {
-    note({.kind = FindingKind::kCodeOnly});
+  if (odd_code(scan)) return;
+  if (!scan.filled(kMarkerField)) {
+    record(here(stop_column(scan), CodeOnly{}));
     return;
   }
-  if (role != LineRole::kSingle) return;
-  const std::string_view marker = fields[1];
-  if (const std::string_view mark = continuation_mark(after_code(scan)); !mark.empty()) {
-    note({.kind = FindingKind::kMarkWithoutEntry, .words = std::string(mark)});
-  } else if (!glued_opener(marker).empty()) {
-    note({.kind = FindingKind::kGluedMark, .words = std::string(shown_text(marker))});
-  } else if (fields.size() == 2 && marker.size() == 1 && !is_alphanumeric(marker[0])) {
-    note({.kind = FindingKind::kMarkerOnly, .words = std::string(marker)});
-  } else {
-    check_marker(scan);
+  if (scan.role != LineRole::kSingle) {
+    // What follows an opener's mark is not read.
+    tab_in_text(scan, kNameField);
+    return;
   }
+  name_column_ = column_of(scan, scan.filled(kNameField) ? kNameField : kMarkerField);
+  const std::string_view marker = scan.fields[kMarkerField];
+  const std::string name(shown_text(scan.fields[kNameField]));
+  if (const std::string_view mark = mark_of_a_later_line(scan); !mark.empty()) {
+    record(here(column_of(scan, kMarkerField), MarkWithoutEntry{mark, name}));
+    return;
+  }
+  for (std::string_view opener : {kPairOpener, kGroupOpener}) {
+    if (marker.size() > opener.size() && marker.starts_with(opener)) {
+      record(here(column_of(scan, kMarkerField),
+                  GluedOpener{opener, std::string(shown_text(marker)), name}));
+      return;
+    }
+  }
+  named_line(scan);
+}
+
+// The line after a pair's opener.
+void ListChecker::pair_closer(const Scan& scan) {
+  ++codes_appended_;
+  if (scan.fields[kCodeField] == kSkipCode) {
+    record(here(column_of(scan, kCodeField), SkipCodeInEntry{.opener_line = opener_line_}));
+    return;
+  }
+  if (odd_code(scan)) return;
+  // The scan stops at the pattern's "/" where the line has none.
+  if (scan.stopped_at(ScanPattern::Step::kLiteral)) {
+    record(here(stop_column(scan), PairWithoutSlash{opener_line_}));
+    return;
+  }
+  if (scan.filled(kMarkerField)) named_line(scan);
 }
 
 void ListChecker::group_line(const Scan& scan) {
+  ++codes_appended_;
   const bool after_broken_branch_mark = std::exchange(after_broken_branch_mark_, false);
-  if (scan.fields[0] == kSkipCode) {
-    note({.kind = FindingKind::kSkipCodeInEntry, .opener_line = opener_line_, .in_group = true});
+  // A line of a code alone leaves the rest of the line before it.
+  const bool has_tail = scan.filled(kMarkerField);
+  const std::string_view tail = scan.fields[kMarkerField];
+  if (has_tail && tail.starts_with('|')) marked_line_seen();
+  if (scan.fields[kCodeField] == kSkipCode) {
+    record(here(column_of(scan, kCodeField),
+                SkipCodeInEntry{.opener_line = opener_line_, .in_group = true}));
     return;
   }
-  if (check_code(scan.fields[0])) return;
-  // A line of a code alone leaves the rest of the line before it.
-  if (scan.fields.size() < 2) return;
-  const std::string_view tail = scan.fields[1];
-  if (tail.starts_with('|')) last_marked_line_ = line_number_;
-  if (tail == kGroupCloser) {
-    for (Finding& noted : noted_) {
-      if (noted.kind == FindingKind::kOpenerInGroup && noted.closer_line == 0) {
-        noted.closer_line = line_number_;
-      }
+  if (odd_code(scan) || !has_tail) return;
+  const std::uint64_t column = column_of(scan, kMarkerField);
+  if (tail == kGroupCloser || tail == kBranchMark || tail.starts_with(kMemberMark)) return;
+  for (std::string_view mark : {kGroupCloser, kBranchMark}) {
+    if (tail.starts_with(mark)) {
+      const std::string_view more = tail.substr(mark.size());
+      record(here(column + mark.size(),
+                  MarkWithMore{mark, std::all_of(more.begin(), more.end(), is_scan_space)}));
+      after_broken_branch_mark_ = mark == kBranchMark;
+      return;
     }
-  } else if (tail == kBranchMark || tail.starts_with(kMemberMark)) {
-    return;
-  } else if (tail.starts_with(kGroupCloser) || tail.starts_with(kBranchMark)) {
-    const bool closer = tail.starts_with(kGroupCloser);
-    const std::size_t mark_size = closer ? kGroupCloser.size() : kBranchMark.size();
-    note({.kind = closer ? FindingKind::kCloserWithMore : FindingKind::kBranchMarkWithMore,
-          .only_white_space = skip_space(tail, mark_size) == tail.size()});
-    after_broken_branch_mark_ = !closer;
-  } else if (tail.starts_with(kGroupOpener)) {
-    note({.kind = FindingKind::kOpenerInGroup, .opener_line = opener_line_});
+  }
+  if (tail.starts_with(kGroupOpener)) {
+    inner_openers_.push_back({line_number_, column, std::string(shown_text(line_))});
   } else if (!(after_broken_branch_mark && tail.starts_with(kBranchLineMark))) {
     // The line meant as the branch line of a broken branch mark is told of
     // by that mark's finding.
-    note({.kind = FindingKind::kUnmarkedGroupLine,
-          .opener_line = opener_line_,
-          .words = std::string(shown_text(tail))});
+    unmarked_lines_.push_back(
+        here(column, UnmarkedGroupLine{opener_line_, std::string(shown_text(tail))}));
   }
 }
 
-// A code that can't be what the author meant as one: true when so noted.
-bool ListChecker::check_code(std::string_view code) {
+// A group line scanned again as a member ("| |-").
+void ListChecker::member_line(const Scan& scan) {
+  // A line of a code alone, with the member mark held from the line
+  // before, does not get past the mark.
+  if (scan.stopped_at(ScanPattern::Step::kLiteral)) return;
+  if (scan.filled(kMarkerField)) {
+    named_line(scan);
+  } else {
+    record(here(stop_column(scan), NamelessLine{kMemberMark, {}}));
+  }
+}
+
+// The line after a branch mark ("| |_").
+void ListChecker::branch_line(const Scan& scan) {
+  ++codes_appended_;
+  marked_line_seen();
+  after_broken_branch_mark_ = false;
+  if (scan.fields[kCodeField] == kSkipCode) {
+    record(here(column_of(scan, kCodeField),
+                SkipCodeInEntry{.opener_line = opener_line_, .in_group = true}));
+    return;
+  }
+  if (odd_code(scan)) return;
+  // The scan stops at one of the pattern's bars where the line lacks them.
+  if (scan.stopped_at(ScanPattern::Step::kLiteral)) {
+    const std::string_view text = scan.line.substr(scan.outcome.stop_at);
+    record(here(stop_column(scan), UnmarkedGroupLine{opener_line_, std::string(shown_text(text))}));
+  } else if (scan.filled(kMarkerField)) {
+    named_line(scan);
+  } else {
+    record(here(stop_column(scan), NamelessLine{kBranchLineMark, {}}));
+  }
+}
+
+// A line whose scan took a marker, and a name where one follows it.
+void ListChecker::named_line(const Scan& scan) {
+  const std::string_view marker = scan.fields[kMarkerField];
+  const std::uint64_t column = column_of(scan, kMarkerField);
+  const std::string name(shown_text(scan.fields[kNameField]));
+  if (looks_like(marker, scan.fields[kCodeField])) {
+    record(here(column, CodeAsMarker{std::string(marker), name}));
+  } else if (is_glued_marker(marker)) {
+    record(here(column, GluedMarker{std::string(marker.substr(0, 1)),
+                                    std::string(shown_text(marker)), name}));
+  } else if (!scan.filled(kNameField)) {
+    // The name is left as it was: a single line takes its marker as the
+    // name, a pair's closer leaves the opener's mark (told of at the end),
+    // and a group's member or branch line names nothing.
+    if (scan.role == LineRole::kSingle) {
+      if (is_punctuation_run(marker)) record(here(column, MarkerOnly{std::string(marker)}));
+    } else if (scan.role != LineRole::kPairCloser) {
+      const std::string_view mark =
+          scan.role == LineRole::kMemberLine ? kMemberMark : kBranchLineMark;
+      record(here(column, NamelessLine{mark, std::string(shown_text(marker))}));
+    }
+  } else if (!is_marker(marker)) {
+    record(here(column, WordMarker{std::string(shown_text(marker)), name}));
+  }
+  if (scan.filled(kNameField)) tab_in_text(scan, kNameField);
+}
+
+// A code that can't be what the author meant as one: true when so recorded.
+bool ListChecker::odd_code(const Scan& scan) {
+  const std::string_view code = scan.fields[kCodeField];
   unsigned bits = 0;
   for (char c : code) bits |= static_cast<unsigned char>(c);
   const bool outside_ascii = (bits & 0x80) != 0;
-  // Codes mostly start with a digit or a letter.
-  if (!outside_ascii &&
-      (is_alphanumeric(code[0]) || std::any_of(code.begin(), code.end(), is_alphanumeric))) {
-    return false;
-  }
-  note({.kind = FindingKind::kOddCode,
-        .words = std::string(shown_text(code)),
-        .outside_ascii = outside_ascii});
+  if (!outside_ascii && std::any_of(code.begin(), code.end(), is_alphanumeric)) return false;
+  record(here(column_of(scan, kCodeField), OddCode{std::string(shown_text(code)), outside_ascii}));
   return true;
 }
 
-// A marker that is a word, before the name a line gives.
-void ListChecker::check_marker(const Scan& scan) {
-  if (scan.fields.size() == 3 && is_word(scan.fields[1])) {
-    note({.kind = FindingKind::kWordMarker,
-          .words = std::string(shown_text(scan.fields[1])),
-          .name = std::string(shown_text(scan.fields[2]))});
+// A TAB inside a field this line filled, which ends at a CR or LF only: most
+// often the end of a line lost between two lines.
+void ListChecker::tab_in_text(const Scan& scan, std::size_t field) {
+  if (!scan.filled(field)) return;
+  const std::string_view text = scan.fields[field];
+  if (const std::size_t tab = text.find('\t'); tab != std::string_view::npos) {
+    record(here(column_of(scan, field) + tab, TabInText{std::string(shown_text(text))}));
   }
 }
 
-void ListChecker::open_entry(LineRole role) {
-  in_pair_ = role == LineRole::kPairOpener;
-  in_group_ = role == LineRole::kGroupOpener;
-  opener_line_ = line_number_;
-  opener_text_ = shown_text(line_);
-  codes_appended_ = 0;
-  last_marked_line_ = line_number_;
-  after_broken_branch_mark_ = false;
+// A line with one of a group's marks: the group went on past the lines
+// without one before it, which were then mistakes of their own.
+void ListChecker::marked_line_seen() {
+  for (Finding& finding : unmarked_lines_) record(std::move(finding));
+  unmarked_lines_.clear();
 }
 
 void ListChecker::entry_completed(std::string_view name, std::string_view /*codes*/) {
   ++cheats_;
-  // The findings noted since the entry's first line are its own: a single
-  // line's quote the name it gave the cheat, and any that is about the
-  // reading of its lines tells why it is named as it is.
-  bool explained = false;
-  for (Finding& finding : noted_) {
-    if (needs_name(finding.kind)) finding.name = shown_text(name);
-    explained = explained ||
-                (finding.kind != FindingKind::kZeroByte && finding.kind != FindingKind::kLoneCr);
+  for (InnerOpener& opener : inner_openers_) {
+    record({opener.line, opener.column, std::move(opener.text),
+            OpenerInGroup{opener_line_, ended_by_input_ ? 0 : line_number_}});
   }
-  if (is_tree_mark(name) && !explained) {
-    Finding finding{.kind = FindingKind::kTreeMarkName, .name = std::string(name)};
-    if (in_pair_ || in_group_) {
-      note_at_opener(std::move(finding));
-    } else {
-      note(std::move(finding));
-    }
+  inner_openers_.clear();
+  // A cheat named by a tree mark is told of where no other finding of its
+  // lines tells why.
+  if (is_tree_mark(name) && !explained_) {
+    const TreeMarkName facts{std::string(name)};
+    record(entry_ == Entry::kNone ? here(name_column_, facts) : at_opener(facts));
   }
-  in_pair_ = false;
-  in_group_ = false;
-  report_noted();
+  entry_ = Entry::kNone;
+  report_recorded();
 }
 
 void ListChecker::input_ended_before(LineRole role) {
   if (role == LineRole::kPairCloser) {
-    note_at_opener({.kind = FindingKind::kPairWithoutSecondLine});
+    record(at_opener(PairWithoutSecondLine{}));
     return;
   }
   // The lines after the group's last marked one are most likely lines of
   // their own that the group took for want of its closer, which this
   // finding tells.
-  std::erase_if(noted_, [&](const Finding& finding) {
-    return finding.kind == FindingKind::kUnmarkedGroupLine && finding.line > last_marked_line_;
-  });
-  note_at_opener({.kind = FindingKind::kGroupClosedByEnd, .lines_taken = codes_appended_});
+  ended_by_input_ = true;
+  unmarked_lines_.clear();
+  record(at_opener(GroupClosedByEnd{codes_appended_}));
 }
 
 void ListChecker::list_ended() {
@@ -299,39 +381,41 @@ void ListChecker::list_ended() {
       // A 0x1A as the last byte is the old mark of the end of a text file.
       if (mark.bytes_after > 0) {
         const bool own_line = mark.starts_line || line_number_ == 0;
-        Finding finding{.kind = FindingKind::kEndMark,
-                        .column = own_line ? 1 : line_.size() + 1,
-                        .bytes_unread = mark.bytes_after,
-                        .lines_unread = mark.lines_after};
-        finding.line = own_line ? line_number_ + 1 : line_number_;
-        finding.text = own_line ? "" : shown_text(line_);
-        noted_.push_back(std::move(finding));
+        const EndMark facts{mark.bytes_after, mark.lines_after};
+        record(own_line ? Finding{line_number_ + 1, 1, "", facts} : here(line_.size() + 1, facts));
       }
     }
   }
-  report_noted();
+  report_recorded();
 }
 
-void ListChecker::note(Finding finding) {
-  finding.line = line_number_;
-  finding.text = shown_text(line_);
-  noted_.push_back(std::move(finding));
+Finding ListChecker::here(std::uint64_t column, FindingFacts facts) const {
+  return {line_number_, column, std::string(shown_text(line_)), std::move(facts)};
 }
 
-void ListChecker::note_at_opener(Finding finding) {
-  finding.line = opener_line_;
-  finding.text = opener_text_;
-  noted_.push_back(std::move(finding));
+Finding ListChecker::at_opener(FindingFacts facts) const {
+  return {opener_line_, opener_column_, opener_text_, std::move(facts)};
 }
 
-void ListChecker::report_noted() {
-  std::stable_sort(noted_.begin(), noted_.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  for (const Finding& finding : noted_) {
+// Findings are kept in the order of their lines: those known only at an
+// entry's end go before the findings of its later lines.
+void ListChecker::record(Finding finding) {
+  if (!std::holds_alternative<ZeroByte>(finding.facts) &&
+      !std::holds_alternative<LoneCr>(finding.facts)) {
+    explained_ = true;
+  }
+  const auto place =
+      std::upper_bound(recorded_.begin(), recorded_.end(), finding.line,
+                       [](std::uint64_t line, const Finding& other) { return line < other.line; });
+  recorded_.insert(place, std::move(finding));
+}
+
+void ListChecker::report_recorded() {
+  for (const Finding& finding : recorded_) {
     ++findings_;
     report_(finding);
   }
-  noted_.clear();
+  recorded_.clear();
 }
 
 ListCheck check_list(ByteSource& input, ListChecker::Report report, std::size_t block_size) {

@@ -14,9 +14,12 @@
 #include "text/text_input.h"
 
 // Follows the reader through a list and reports each finding (finding.h),
-// one a mistake, in the order of the lines: the findings of a pair or a
-// group, some of which are known only at its end, are reported once it is
-// complete. Counts the cheats and the physical lines, which a conversion
+// one a mistake, in the order of the lines. It judges each line from what
+// the reader tells of it (the fields each scan filled or left, where it
+// stopped) and from the format's marks, and scans nothing itself. A
+// finding is recorded whole, once all it says is known; those of a pair or
+// a group wait for its end, as some of them (its name, its end) are at its
+// first line. Counts the cheats and the physical lines, which a conversion
 // never does.
 class ListChecker : public ReadingObserver {
  public:
@@ -29,44 +32,63 @@ class ListChecker : public ReadingObserver {
   bool passed_over_byte_order_mark() const { return byte_order_mark_; }
 
   void reading_from(TextInput& input) override { input_ = &input; }
-  void line_read(std::string_view line) override;
-  void line_scanned(LineRole role, const Scan& scan) override;
+  void line_read(std::string_view line, std::string_view scanned) override;
+  void line_scanned(const Scan& scan) override;
   void entry_completed(std::string_view name, std::string_view codes) override;
   void input_ended_before(LineRole role) override;
   void list_ended() override;
 
  private:
-  std::string_view after_code(const Scan& scan) const;
-  void first_line(LineRole role, const Scan& scan);
+  enum class Entry : unsigned char { kNone, kPair, kGroup };
+  // A "|\" inside a group: told of once the group's end is known.
+  struct InnerOpener {
+    std::uint64_t line;
+    std::uint64_t column;
+    std::string text;
+  };
+
+  void first_line(const Scan& scan);
+  void pair_closer(const Scan& scan);
   void group_line(const Scan& scan);
-  bool check_code(std::string_view code);
-  void check_marker(const Scan& scan);
-  void open_entry(LineRole role);
-  void note(Finding finding);
-  void note_at_opener(Finding finding);
-  void report_noted();
+  void member_line(const Scan& scan);
+  void branch_line(const Scan& scan);
+  void named_line(const Scan& scan);
+  bool odd_code(const Scan& scan);
+  void tab_in_text(const Scan& scan, std::size_t field);
+  void marked_line_seen();
+  Finding here(std::uint64_t column, FindingFacts facts) const;
+  Finding at_opener(FindingFacts facts) const;
+  void record(Finding finding);
+  void report_recorded();
 
   Report report_;
   TextInput* input_ = nullptr;
   bool byte_order_mark_ = false;
   std::uint64_t line_number_ = 0;
   std::string_view line_;  // the line read last
-  std::string_view read_;  // the same up to its first zero byte, where the scans end
-  // The current pair or group: its opener's line and text (a copy: the
-  // line moves while the entry's later lines are read), and the codes its
-  // later lines added.
-  bool in_pair_ = false;
-  bool in_group_ = false;
+  // The current entry: whether a finding other than of the bytes of its
+  // lines tells why it is as it is; for a pair or a group, its opener's
+  // line, the column of its mark and its text (a copy: the line moves
+  // while the entry's later lines are read), and the codes its later lines
+  // added.
+  Entry entry_ = Entry::kNone;
+  bool explained_ = false;
+  std::uint64_t name_column_ = 0;  // a single line's: where its name starts
   std::uint64_t opener_line_ = 0;
+  std::uint64_t opener_column_ = 0;
   std::string opener_text_;
   std::uint64_t codes_appended_ = 0;
-  // The last line of the group with one of a group's marks.
-  std::uint64_t last_marked_line_ = 0;
+  bool ended_by_input_ = false;
   // The group line before had a branch mark with more after it.
   bool after_broken_branch_mark_ = false;
-  // Findings not yet reported: those since the line of the entry under
-  // way began, reported in the order of their lines once it is complete.
-  std::vector<Finding> noted_;
+  // Lines of the group with none of its marks since the last line with
+  // one: mistakes of their own once a later line shows the group goes on,
+  // lines the group took for want of its "|/" if the list ends first.
+  std::vector<Finding> unmarked_lines_;
+  std::vector<InnerOpener> inner_openers_;
+  // Findings recorded and not yet reported, in the order of their lines:
+  // those of the entry under way wait for its end.
+  std::vector<Finding> recorded_;
   std::uint64_t cheats_ = 0;
   std::uint64_t findings_ = 0;
 };

@@ -16,13 +16,14 @@ using std::string_literals::operator""s;
 // A finding as a reader of it sees it: where, what, and the line shown.
 struct Seen {
   std::uint64_t line;
+  std::uint64_t column;
   std::string message;
   std::string text;
   bool operator==(const Seen&) const = default;
 };
 
 void PrintTo(const Seen& s, std::ostream* os) {
-  *os << s.line << ": " << s.message << " [" << s.text << "]";
+  *os << s.line << ":" << s.column << ": " << s.message << " [" << s.text << "]";
 }
 
 struct CheckCase {
@@ -38,6 +39,15 @@ const char kOnlyCode[] =
 
 std::string named(const char* mark) {
   return std::string("cheat is named \"") + mark + "\", a tree mark";
+}
+
+std::string nameless(const char* mark, const char* what) {
+  return std::string("\"") + mark + "\" line gives the group no name: nothing follows " + what;
+}
+
+std::string word_marker(const char* word, const char* name) {
+  return std::string("the word \"") + word +
+         "\" was taken as the marker before the name: the line's name is \"" + name + "\"";
 }
 
 std::string unmarked(int opener, const char* text) {
@@ -64,7 +74,7 @@ void check(const std::vector<CheckCase>& cases) {
       const ListCheck result = check_list(
           source,
           [&](const Finding& f) {
-            seen.push_back({f.line, describe(f), f.text});
+            seen.push_back({f.line, f.column, describe(f), f.text});
           },
           block_size);
       EXPECT_EQ(result.failure, TextInput::Failure::kNone);
@@ -85,6 +95,12 @@ TEST(ListCheckTest, FindsNothingInAListReadAsMeant) {
       {"a byte-order mark is no fault", "\xEF\xBB\xBFNOTA-CODE\t- Header\nA1\t- One\n", 1, {}},
       {"a 0x1A as the last byte", "A1\t- One\r\n\x1a", 1, {}},
       {"a code alone inside a group", "G1\t|\\\nG2\t| |- x A\nG3\nG4\t|/\n", 1, {}},
+      {"markers of one character, in any script, or of punctuation",
+       "A1\tx Laser\nA2\t\xE3\x83\xBB Item\nA3\t\x81\x45 Item\nA4\t-> Go\nA5\t* Star\n"
+       "A6\t+ Plus\nP1\t\\_ S\nP2\t/ y Stage\n",
+       7,
+       {}},
+      {"a name of one word, without a marker", "A1\tLives\nA2\t\xE7\x84\xA1\xE6\x95\xB5\n", 2, {}},
   });
 }
 
@@ -94,93 +110,146 @@ TEST(ListCheckTest, TellsOfBytesThatChangeTheLines) {
       {"a zero byte, in a cheat's line and in a blank one",
        "A1\t- On\0e junk\n \0x\nB2\t- Two\n"s,
        2,
-       {{1, "zero byte at column 8: the rest of the line was not read", "A1\t- On\0e junk"s},
-        {2, "zero byte at column 2: the rest of the line was not read", " \0x"s}}},
+       {{1, 8, "zero byte at column 8: the rest of the line was not read", "A1\t- On\0e junk"s},
+        {2, 2, "zero byte at column 2: the rest of the line was not read", " \0x"s}}},
       {"lines ended by CR alone are one line",
        "A1\t- One\rB2\t- Two\rB3\t- Three\r\n",
        1,
-       {{1, "CR without LF at column 9: a CR alone does not end a line, nor do the 1 more in it",
+       {{1, 9, "CR without LF at column 9: a CR alone does not end a line, nor do the 1 more in it",
          "A1\t- One\rB2\t- Two\rB3\t- Three"}}},
       {"a CR alone in a name",
        "A1\t- Na\rme\n",
        1,
-       {{1, "CR without LF at column 8: a CR alone does not end a line", "A1\t- Na\rme"}}},
+       {{1, 8, "CR without LF at column 8: a CR alone does not end a line", "A1\t- Na\rme"}}},
       {"a 0x1A before the end",
        "A1\t- One\nB2\t- T\x1awo\nB3\t- Three\n",
        2,
-       {{2,
+       {{2, 7,
          "0x1A byte at column 7 ends the list: the 14 bytes after it were not read (1 more line)",
          "B2\t- T"}}},
       {"a 0x1A at the start of a line",
        "A1\t- One\n\x1a"
        "B2\n",
        1,
-       {{2, "0x1A byte at column 1 ends the list: the 3 bytes after it were not read", ""}}},
+       {{2, 1, "0x1A byte at column 1 ends the list: the 3 bytes after it were not read", ""}}},
       {"a 0x1A first, then one byte",
        "\x1aZ",
        0,
-       {{1, "0x1A byte at column 1 ends the list: the 1 byte after it was not read", ""}}},
+       {{1, 1, "0x1A byte at column 1 ends the list: the 1 byte after it was not read", ""}}},
   });
 }
 
 TEST(ListCheckTest, TellsOfCheatsNamedOtherwiseThanMeant) {
   check({
-      {"a line of a code alone", "A1\t- First\n\nB2\n", 2, {{3, kOnlyCode, "B2"}}},
+      {"a line of a code alone", "A1\t- First\n\nB2\n", 2, {{3, 3, kOnlyCode, "B2"}}},
       {"a code alone that a held opener mark makes a pair",
        "NOTA-CODE\t\\_\nC1\nC2\t/ - Pair\n",
        1,
-       {{2, kOnlyCode, "C1"}}},
+       {{2, 3, kOnlyCode, "C1"}}},
       {"nothing after the marker",
        "A1\t- One\nB2\t-\n",
        2,
-       {{2,
+       {{2, 4,
          "cheat has no name of its own: nothing follows the marker \"-\", and the cheat is named "
          "\"-\"",
          "B2\t-"}}},
       {"a word taken as the marker",
        "7E0DBE:09\tInfinite lives\n",
        1,
-       {{1,
+       {{1, 11,
          "the word \"Infinite\" was taken as the marker before the name: the line's name is "
          "\"lives\"",
          "7E0DBE:09\tInfinite lives"}}},
       {"a pair mark glued to the name",
        "C1\t\\_Debug menu\nC2\t/ - Debug menu\n",
        2,
-       {{1,
+       {{1, 4,
          "\"\\_Debug\" opens no pair, as \"\\_\" is glued to text: the line is a single cheat "
          "named \"menu\"",
          "C1\t\\_Debug menu"},
-        {2,
+        {2, 4,
          "\"/\" marks a pair's second line, but no pair is open: the line is a single cheat "
          "named \"- Debug menu\"",
          "C2\t/ - Debug menu"}}},
       {"a group mark glued to the name",
        "C1\t|\\Weapons\n",
        1,
-       {{1,
+       {{1, 4,
          "\"|\\Weapons\" opens no group, as \"|\\\" is glued to text: the line is a single cheat "
          "named \"|\\Weapons\"",
          "C1\t|\\Weapons"}}},
       {"a member line outside any group",
        "C1\t| |- x Stray\nC2\t|/\n",
        2,
-       {{1,
+       {{1, 4,
          "\"| |-\" marks a line of a group, but no group is open: the line is a single cheat "
          "named \"|- x Stray\"",
          "C1\t| |- x Stray"},
-        {2,
+        {2, 4,
          "\"|/\" marks a line of a group, but no group is open: the line is a single cheat named "
          "\"|/\"",
          "C2\t|/"}}},
       {"a pair whose closer gives only a marker",
        "C1\t\\_ Level\nC2\t/ Level\n",
        1,
-       {{1, named("\\_"), "C1\t\\_ Level"}}},
-      {"a group without a name",
-       "C1\t|\\ Name\nC2\t| |- x\nC3\t|/\n",
+       {{1, 4, named("\\_"), "C1\t\\_ Level"}}},
+      {"a group whose lines give no name",
+       "C1\t|\\ Name\nC2\t|/\n",
        1,
-       {{1, named("|\\"), "C1\t|\\ Name"}}},
+       {{1, 4, named("|\\"), "C1\t|\\ Name"}}},
+      {"a member or branch line that gives no name",
+       "C1\t|\\ W\nC2\t| |- Spread\nC3\t| |-\nC4\t| |_\nC5\t| | y\nC6\t|/\n",
+       1,
+       {{2, 9, nameless("| |-", "its marker \"Spread\""), "C2\t| |- Spread"},
+        {3, 8, nameless("| |-", "the mark"), "C3\t| |-"},
+        {5, 8, nameless("| |", "its marker \"y\""), "C5\t| | y"}}},
+      {"a code taken as the marker",
+       "FF0100:0005 FF0102:0009\t- Infinite lives\nP1\t\\_ S\nP2 P3\t/ - S\n",
+       2,
+       {{1, 13,
+         "the code \"FF0102:0009\" was taken as the marker before the name and is lost: the "
+         "line's name is \"- Infinite lives\"",
+         "FF0100:0005 FF0102:0009\t- Infinite lives"},
+        {3, 4, "line has no \"/\" mark, but the pair opened on line 2 took its code all the same",
+         "P2 P3\t/ - S"}}},
+      {"a marker glued to the name",
+       "A1\t-Infinite lives\nA2\t*Max\nP1\t\\_ S\nP2\t/ -Stage select\n",
+       3,
+       {{1, 4,
+         "the marker \"-\" is glued to the name, and \"-Infinite\" was read as one word: the "
+         "line's name is \"lives\"",
+         "A1\t-Infinite lives"},
+        {2, 4,
+         "the marker \"*\" is glued to the name, and \"*Max\" was read as one word: the line's "
+         "name is \"*Max\"",
+         "A2\t*Max"},
+        {4, 6,
+         "the marker \"-\" is glued to the name, and \"-Stage\" was read as one word: the "
+         "line's name is \"select\"",
+         "P2\t/ -Stage select"}}},
+      {"words of any script taken as the marker",
+       "A1\tLv.99 party\nA2\t\xE7\x84\xA1\xE6\x95\xB5 \xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89\n"
+       "A3\t\x96\xB3\x93\x47 \x83\x82\x81\x5B\x83\x68\nA4\t\xC2\xE5\xF7\xED\xE0\xFF "
+       "\xE6\xE8\xE7\xED\xFC\n",
+       4,
+       {{1, 4, word_marker("Lv.99", "party"), "A1\tLv.99 party"},
+        {2, 4, word_marker("\xE7\x84\xA1\xE6\x95\xB5", "\xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89"),
+         "A2\t\xE7\x84\xA1\xE6\x95\xB5 \xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89"},
+        {3, 4, word_marker("\x96\xB3\x93\x47", "\x83\x82\x81\x5B\x83\x68"),
+         "A3\t\x96\xB3\x93\x47 \x83\x82\x81\x5B\x83\x68"},
+        {4, 4, word_marker("\xC2\xE5\xF7\xED\xE0\xFF", "\xE6\xE8\xE7\xED\xFC"),
+         "A4\t\xC2\xE5\xF7\xED\xE0\xFF \xE6\xE8\xE7\xED\xFC"}}},
+      {"a TAB inside a name, where a line end was lost",
+       "NOTA-CODE\t- PlayerA1\t- Lives\nB2\t- MaxB3\t- Health\n",
+       1,
+       {{1, 21,
+         "TAB at column 21 inside \"PlayerA1\t- Lives\": a TAB does not end a line, and the "
+         "text is read as one",
+         "NOTA-CODE\t- PlayerA1\t- Lives"},
+        {2, 11,
+         "TAB at column 11 inside \"MaxB3\t- Health\": a TAB does not end a line, and the "
+         "text is read as one",
+         "B2\t- MaxB3\t- Health"}}},
   });
 }
 
@@ -189,29 +258,31 @@ TEST(ListCheckTest, TellsOfCodesThatAreNoCodes) {
       {"comment lines",
        "; the list of cheats\n# Player\n// end\n",
        3,
-       {{1, "code \";\" has no letter or digit, but is taken as a code", "; the list of cheats"},
-        {2, "code \"#\" has no letter or digit, but is taken as a code", "# Player"},
-        {3, "code \"//\" has no letter or digit, but is taken as a code", "// end"}}},
+       {{1, 1, "code \";\" has no letter or digit, but is taken as a code", "; the list of cheats"},
+        {2, 1, "code \"#\" has no letter or digit, but is taken as a code", "# Player"},
+        {3, 1, "code \"//\" has no letter or digit, but is taken as a code", "// end"}}},
       {"a no-break space after the code",
        "7E0DBE:09\xC2\xA0- Infinite lives\n",
        1,
-       {{1, "code \"7E0DBE:09\xC2\xA0-\" has bytes outside ASCII, but is taken as a code",
+       {{1, 1, "code \"7E0DBE:09\xC2\xA0-\" has bytes outside ASCII, but is taken as a code",
          "7E0DBE:09\xC2\xA0- Infinite lives"}}},
       {"NOTA-CODE spelt otherwise",
-       "nota-code\t- Player\nNOTA CODE\t- Items\nNota_Code\t- Enemies\nNOTA-CODE2\t- Codes\n",
-       4,
-       {{1,
+       "nota-code\t- Player\nNOTA CODE\t- Items\nNota_Code\t- Enemies\nNOTA-CODE2\t- Codes\n"
+       "nota-codes\t- More\nNOTA CODES\t- Most\n",
+       6,
+       {{1, 1,
          "\"nota-code\" is not \"NOTA-CODE\", which alone marks a line without a cheat: the line "
          "is read as a cheat",
          "nota-code\t- Player"},
-        {2,
+        {2, 1,
          "\"NOTA CODE\" is not \"NOTA-CODE\", which alone marks a line without a cheat: the line "
          "is read as a cheat",
          "NOTA CODE\t- Items"},
-        {3,
+        {3, 1,
          "\"Nota_Code\" is not \"NOTA-CODE\", which alone marks a line without a cheat: the line "
          "is read as a cheat",
-         "Nota_Code\t- Enemies"}}},
+         "Nota_Code\t- Enemies"},
+        {6, 6, word_marker("CODES", "- Most"), "NOTA CODES\t- Most"}}},
   });
 }
 
@@ -220,18 +291,19 @@ TEST(ListCheckTest, TellsOfPairsReadOtherwiseThanMeant) {
       {"a pair's second line without \"/\", one a mistake",
        "C1\t\\_ Level select\nC2\t- Level select\nD1\t\\_ P\n\nD2\nE1\t- E\n",
        3,
-       {{2, "line has no \"/\" mark, but the pair opened on line 1 took its code all the same",
+       {{2, 4, "line has no \"/\" mark, but the pair opened on line 1 took its code all the same",
          "C2\t- Level select"},
-        {5, "line has no \"/\" mark, but the pair opened on line 3 took its code all the same",
+        {5, 3, "line has no \"/\" mark, but the pair opened on line 3 took its code all the same",
          "D2"}}},
       {"a pair opener on the last line",
        "A1\t- One\nC1\t\\_ Pair\n\n",
        2,
-       {{2, "pair opened here has no second line: the list ends first", "C1\t\\_ Pair"}}},
+       {{2, 4, "pair opened here has no second line: the list ends first", "C1\t\\_ Pair"}}},
       {"NOTA-CODE as a pair's second line",
        "C1\t\\_ P\nNOTA-CODE\t/ - P\n",
        1,
-       {{2, "\"NOTA-CODE\" is taken as a code of the pair opened on line 1", "NOTA-CODE\t/ - P"}}},
+       {{2, 1, "\"NOTA-CODE\" is taken as a code of the pair opened on line 1",
+         "NOTA-CODE\t/ - P"}}},
   });
 }
 
@@ -240,73 +312,86 @@ TEST(ListCheckTest, TellsOfGroupsReadOtherwiseThanMeant) {
       {"\"|/\" with white space or text after it",
        "C1\t|\\\nC2\t| |- x A\nC3\t|/ \nC4\t|/ end\nC5\t|/\nD1\t- D\n",
        2,
-       {{3, "\"|/\" with white space after it does not close the group: the group goes on",
+       {{3, 6, "\"|/\" with white space after it does not close the group: the group goes on",
          "C3\t|/ "},
-        {4, "\"|/\" with text after it does not close the group: the group goes on",
+        {4, 6, "\"|/\" with text after it does not close the group: the group goes on",
          "C4\t|/ end"}}},
       {"\"| |_\" with white space after it, and the branch line after it",
        "C1\t|\\\nC2\t| |_\t\nC3\t| | y Bomb\nC4\t|/\n",
        1,
-       {{2,
+       {{2, 8,
          "\"| |_\" with white space after it is not a branch mark: the next line is not its "
          "branch line",
          "C2\t| |_\t"}}},
+      {"a broken branch mark followed by more lines",
+       "G1\t|\\ W\nG2\t| |_ \nG3\t| | y Bomb\nG4\t- Spread gun\nG5\t| |- x L\nG6\t|/\n",
+       1,
+       {{2, 8,
+         "\"| |_\" with white space after it is not a branch mark: the next line is not its "
+         "branch line",
+         "G2\t| |_ "},
+        {4, 4, unmarked(1, "- Spread gun"), "G4\t- Spread gun"}}},
+      {"a group that the end closed, whose last line has no mark",
+       "G1\t|\\ W\nG2\t| |- x L\nG3\t- Sp\0read\n"s,
+       1,
+       {{1, 4, group_closed_by_end("2 more lines"), "G1\t|\\ W"},
+        {3, 8, "zero byte at column 8: the rest of the line was not read", "G3\t- Sp\0read"s}}},
       {"a group that the end of the list closed",
        "AB01\t|\\ x Weapons\nAB02\t| |- x Laser\nFF01\t- Infinite lives\n\nFF02\t- Max health\n",
        1,
-       {{1, group_closed_by_end("3 more lines"), "AB01\t|\\ x Weapons"}}},
+       {{1, 6, group_closed_by_end("3 more lines"), "AB01\t|\\ x Weapons"}}},
       {"a group that the end of the list closed, with a line of none of its marks",
        "G1\t|\\ W\nG2\t- Spread gun\nG3\t| |- x Laser\nC1\t- Infinite lives\n",
        1,
-       {{1, group_closed_by_end("3 more lines"), "G1\t|\\ W"},
-        {2, unmarked(1, "- Spread gun"), "G2\t- Spread gun"}}},
+       {{1, 4, group_closed_by_end("3 more lines"), "G1\t|\\ W"},
+        {2, 4, unmarked(1, "- Spread gun"), "G2\t- Spread gun"}}},
       {"a group opener on the last line",
        "A1\t- One\nC1\t|\\ G",
        2,
-       {{2, group_closed_by_end("no more lines"), "C1\t|\\ G"}}},
+       {{2, 4, group_closed_by_end("no more lines"), "C1\t|\\ G"}}},
       {"a group that the end closed after a branch mark",
        "C1\t|\\\nC2\t| |_\n",
        1,
-       {{1, group_closed_by_end("1 more line"), "C1\t|\\"}}},
+       {{1, 4, group_closed_by_end("1 more line"), "C1\t|\\"}}},
       {"NOTA-CODE inside a group",
        "G1\t|\\ W\nNOTA-CODE\t| |- x A\nG3\t| |_\nNOTA-CODE\t| | y B\nG5\t|/\n",
        1,
-       {{2, "\"NOTA-CODE\" is taken as a code of the group opened on line 1",
+       {{2, 1, "\"NOTA-CODE\" is taken as a code of the group opened on line 1",
          "NOTA-CODE\t| |- x A"},
-        {4, "\"NOTA-CODE\" is taken as a code of the group opened on line 1",
+        {4, 1, "\"NOTA-CODE\" is taken as a code of the group opened on line 1",
          "NOTA-CODE\t| | y B"}}},
       {"a group opened inside a group",
        "G1\t|\\ Weapons\nG2\t|\\ Guns\nG3\t| |- x Laser\nG4\t|/\nG5\t| |- x Bomb\nG6\t|/\n",
        3,
-       {{2,
+       {{2, 4,
          "\"|\\\" inside the group opened on line 1 opens no group: the line is one of the "
          "group's, and the \"|/\" on line 4 closes it",
          "G2\t|\\ Guns"},
-        {5,
+        {5, 4,
          "\"| |-\" marks a line of a group, but no group is open: the line is a single cheat "
          "named \"|- x Bomb\"",
          "G5\t| |- x Bomb"},
-        {6,
+        {6, 4,
          "\"|/\" marks a line of a group, but no group is open: the line is a single cheat named "
          "\"|/\"",
          "G6\t|/"}}},
       {"a group opened inside a group that the end closed",
        "G1\t|\\ W\nG2\t|\\ Guns\nG3\t| |- x Laser\n",
        1,
-       {{1, group_closed_by_end("2 more lines"), "G1\t|\\ W"},
-        {2,
+       {{1, 4, group_closed_by_end("2 more lines"), "G1\t|\\ W"},
+        {2, 4,
          "\"|\\\" inside the group opened on line 1 opens no group: the line is one of the "
          "group's, and the end of the list closes it",
          "G2\t|\\ Guns"}}},
       {"a line with none of the group's marks",
        "G1\t|\\ Weapons\nG2\t- Spread gun\nG3\t| |- x Laser\nG4\t| | y Bomb\nG5\t|/\n",
        1,
-       {{2, unmarked(1, "- Spread gun"), "G2\t- Spread gun"},
-        {4, unmarked(1, "| | y Bomb"), "G4\t| | y Bomb"}}},
+       {{2, 4, unmarked(1, "- Spread gun"), "G2\t- Spread gun"},
+        {4, 4, unmarked(1, "| | y Bomb"), "G4\t| | y Bomb"}}},
       {"a branch line without its bars",
        "G1\t|\\ W\nG2\t| |_\nG3\t- y Bomb\nG4\t|/\n",
        1,
-       {{3, unmarked(1, "- y Bomb"), "G3\t- y Bomb"}}},
+       {{3, 4, unmarked(1, "- y Bomb"), "G3\t- y Bomb"}}},
   });
 }
 
@@ -314,13 +399,13 @@ TEST(ListCheckTest, TellsOfGroupsReadOtherwiseThanMeant) {
 // found when.
 TEST(ListCheckTest, ReportsInTheOrderOfTheLines) {
   check({
-      {"a group's name, known at its end, before the findings of its lines",
-       "A1\t- On\0e\nG1\t|\\ W\nG2\t| |- x\0A\nG3\t|/\nC1\t- x\ry\n"s,
+      {"a pair's name, known at its end, before the findings of its lines",
+       "A1\t- On\0e\nP1\t\\_ W\nP2\t/ x\0A\nC1\t- x\ry\n"s,
        3,
-       {{1, "zero byte at column 8: the rest of the line was not read", "A1\t- On\0e"s},
-        {2, named("|\\"), "G1\t|\\ W"},
-        {3, "zero byte at column 10: the rest of the line was not read", "G2\t| |- x\0A"s},
-        {5, "CR without LF at column 7: a CR alone does not end a line", "C1\t- x\ry"}}},
+       {{1, 8, "zero byte at column 8: the rest of the line was not read", "A1\t- On\0e"s},
+        {2, 4, named("\\_"), "P1\t\\_ W"},
+        {3, 7, "zero byte at column 7: the rest of the line was not read", "P2\t/ x\0A"s},
+        {4, 7, "CR without LF at column 7: a CR alone does not end a line", "C1\t- x\ry"}}},
   });
 }
 

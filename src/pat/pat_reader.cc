@@ -88,31 +88,32 @@ void ScanPattern::add(Step step, char literal) {
   steps_[count_++] = step;
 }
 
-int ScanPattern::scan(std::string_view line, std::span<std::string_view> fields) const {
-  std::size_t filled = 0;
+ScanOutcome ScanPattern::scan(std::string_view line, std::span<std::string_view> fields) const {
+  int filled = 0;
   std::size_t at = 0;
-  for (std::size_t i = 0; i < count_; ++i) {
+  unsigned i = 0;
+  for (; i < count_; ++i) {
     switch (steps_[i]) {
       case Step::kSpace:
         at = skip_space(line, at);
         continue;
       case Step::kLiteral:
-        if (at == line.size() || line[at] != literals_[i]) return static_cast<int>(filled);
+        if (at == line.size() || line[at] != literals_[i]) return {filled, i, at};
         ++at;
         continue;
       case Step::kToken:
       case Step::kNotCrLf:
         break;
     }
-    if (filled == fields.size()) break;
+    if (static_cast<std::size_t>(filled) == fields.size()) break;
     const bool token = steps_[i] == Step::kToken;
     const std::size_t start = token ? skip_space(line, at) : at;
     const std::size_t end = token ? token_end(line, start) : not_cr_lf_end(line, start);
-    if (end == start) break;
-    fields[filled++] = line.substr(start, end - start);
+    if (end == start) return {filled, i, start};
+    fields[static_cast<std::size_t>(filled++)] = line.substr(start, end - start);
     at = end;
   }
-  return static_cast<int>(filled);
+  return {filled, i, at};
 }
 
 // ---------------------------------------------------------------------------
@@ -121,9 +122,8 @@ int ScanPattern::scan(std::string_view line, std::span<std::string_view> fields)
 namespace {
 
 // The first line of an entry. Its first two fields are those of "%s\t%s",
-// the scan that tells what the line starts.
+// the scan that tells what the line starts (see PatReader::next).
 const ScanPattern kSingleLine("%s\t%s %[^\r\n]");
-const ScanPattern kFirstScan("%s\t%s");
 // The line after a pair's opener.
 const ScanPattern kPairCloserLine("%s\t/ %s %[^\r\n]");
 // A line of a group, then again for a member ("| |-").
@@ -132,8 +132,8 @@ const ScanPattern kMemberLine("%s\t| |-%s %[^\r\n]");
 // The line after a branch mark ("| |_").
 const ScanPattern kBranchLine("%s\t| | %s %[^\r\n]");
 
-const ScanPattern* const kPatterns[] = {&kSingleLine, &kFirstScan,  &kPairCloserLine,
-                                        &kGroupLine,  &kMemberLine, &kBranchLine};
+const ScanPattern* const kPatterns[] = {&kSingleLine, &kPairCloserLine, &kGroupLine, &kMemberLine,
+                                        &kBranchLine};
 
 }  // namespace
 
@@ -144,43 +144,51 @@ std::span<const ScanPattern* const> reader_patterns() { return kPatterns; }
 
 using namespace pat_marks;
 
-// Reads the next line that is not blank and scans it with `pattern`: the
-// number of fields filled, or 0 at the end of the input. Blank lines carry
-// no cheat and are passed over wherever they stand; they are the lines
-// every pattern of the reader fills no field from, as each starts with
-// "%s", so the scan itself tells them.
-int PatReader::scan_next_line(const ScanPattern& pattern, Fields& fields) {
-  int filled;
+// Reads the next line that is not blank and scans it with `pattern`; at
+// the end of the input, nothing is filled. Blank lines carry no cheat and
+// are passed over wherever they stand; they are the lines every pattern of
+// the reader fills no field from, as each starts with "%s", so the scan
+// itself tells them.
+ScanOutcome PatReader::scan_next_line(const ScanPattern& pattern, Fields& fields) {
+  ScanOutcome outcome;
   do {
     // The fields point into the lines read so far; before those move, the
     // fields take copies.
     if (!input_.read_line(&line_, [this] {
-          for (TextField* field : {&codes_, &code_, &marker_, &name_, &tail_}) field->keep();
+          for (TextField& field : state_) field.keep();
         })) {
-      return 0;
+      return {};
     }
     if (observer_ != nullptr) [[unlikely]]
-      observer_->line_read(line_);
-    filled = pattern.scan(line_, fields);
-  } while (filled == 0);
-  return filled;
+      observer_->line_read(line_, line_.substr(0, line_.find('\0')));
+    outcome = pattern.scan(line_, fields);
+  } while (outcome.filled == 0);
+  return outcome;
 }
-
-namespace {
 
 // Stores the first `count` fields a scan took; the others keep their values.
-void store(const std::array<std::string_view, 3>& fields, int count,
-           std::initializer_list<TextField*> into) {
-  for (int i = 0; i < count; ++i) into.begin()[i]->set(fields[static_cast<std::size_t>(i)]);
+void PatReader::store(const Fields& fields, int count, std::initializer_list<Field> into) {
+  for (int i = 0; i < count; ++i) {
+    state_[into.begin()[i]].set(fields[static_cast<std::size_t>(i)]);
+  }
 }
 
-}  // namespace
-
-void PatReader::tell(LineRole role, const Fields& fields, int filled) {
-  if (observer_ != nullptr) [[unlikely]] {
-    observer_->line_scanned(role,
-                            {line_, std::span(fields).first(static_cast<std::size_t>(filled))});
+// Tells the observer how the line was scanned: the fields the scan filled,
+// and for the others the entry fields `held` names, in the pattern's order,
+// as they stand.
+void PatReader::tell(LineRole role, const ScanPattern& pattern, const Fields& fields,
+                     const ScanOutcome& outcome, std::initializer_list<Field> held) {
+  if (observer_ == nullptr) [[likely]]
+    return;
+  Fields values{};
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    values[i] = static_cast<int>(i) < outcome.filled ? fields[i] : state_[held.begin()[i]].view();
   }
+  observer_->line_scanned({.role = role,
+                           .line = line_.substr(0, line_.find('\0')),
+                           .pattern = &pattern,
+                           .outcome = outcome,
+                           .fields = std::span(values).first(held.size())});
 }
 
 // An entry starts with a line scanned with "%s\t%s": its code goes into the
@@ -191,8 +199,10 @@ void PatReader::tell(LineRole role, const Fields& fields, int filled) {
 // so one scan with the longer pattern serves both.
 bool PatReader::next() {
   Fields first;
-  while (const int filled = scan_next_line(kSingleLine, first)) {
-    if (process_entry(first, filled)) {
+  while (true) {
+    const ScanOutcome outcome = scan_next_line(kSingleLine, first);
+    if (outcome.filled == 0) break;
+    if (process_entry(first, outcome)) {
       if (observer_ != nullptr) [[unlikely]]
         observer_->entry_completed(name(), codes());
       return true;
@@ -204,22 +214,24 @@ bool PatReader::next() {
 }
 
 // False for a skip line, which yields no entry.
-bool PatReader::process_entry(const Fields& first, int filled) {
-  const int first_scan = std::min(filled, 2);
-  store(first, first_scan, {&codes_, &name_});
-  if (codes_ == kSkipCode) {
-    tell(LineRole::kSkip, first, first_scan);
+bool PatReader::process_entry(const Fields& first, const ScanOutcome& outcome) {
+  // The fields of "%s\t%s", the first scan's, that the longer scan filled.
+  const int first_scan_filled = std::min(outcome.filled, 2);
+  store(first, first_scan_filled, {kCodes, kName});
+  const std::initializer_list<Field> held = {kCodes, kName, kName};
+  if (state_[kCodes] == kSkipCode) {
+    tell(LineRole::kSkip, kSingleLine, first, outcome, held);
     return false;
   }
-  if (name_ == kPairOpener) {
-    tell(LineRole::kPairOpener, first, first_scan);
+  if (state_[kName] == kPairOpener) {
+    tell(LineRole::kPairOpener, kSingleLine, first, outcome, held);
     complete_pair();
-  } else if (name_ == kGroupOpener) {
-    tell(LineRole::kGroupOpener, first, first_scan);
+  } else if (state_[kName] == kGroupOpener) {
+    tell(LineRole::kGroupOpener, kSingleLine, first, outcome, held);
     complete_group();
   } else {
-    tell(LineRole::kSingle, first, filled);
-    store(first, filled, {&code_, &marker_, &name_});
+    store(first, outcome.filled, {kCode, kMarker, kName});
+    tell(LineRole::kSingle, kSingleLine, first, outcome, {kCode, kMarker, kName});
   }
   return true;
 }
@@ -235,17 +247,19 @@ void PatReader::complete_pair() { take_named_line(kPairCloserLine, LineRole::kPa
 // before it.
 void PatReader::complete_group() {
   Fields fields;
-  while (const int filled = scan_next_line(kGroupLine, fields)) {
-    tell(LineRole::kGroupLine, fields, filled);
-    store(fields, filled, {&code_, &tail_});
+  while (true) {
+    const ScanOutcome outcome = scan_next_line(kGroupLine, fields);
+    if (outcome.filled == 0) break;
+    store(fields, outcome.filled, {kCode, kTail});
+    tell(LineRole::kGroupLine, kGroupLine, fields, outcome, {kCode, kTail});
     append_code();
-    if (tail_ == kBranchMark) {
+    if (state_[kTail] == kBranchMark) {
       if (!take_named_line(kBranchLine, LineRole::kBranchLine)) return;
-    } else if (tail_.starts_with(kMemberMark)) {
-      const int member_filled = kMemberLine.scan(line_, fields);
-      tell(LineRole::kMemberLine, fields, member_filled);
-      store(fields, member_filled, {&code_, &marker_, &name_});
-    } else if (tail_ == kGroupCloser) {
+    } else if (state_[kTail].starts_with(kMemberMark)) {
+      const ScanOutcome member = kMemberLine.scan(line_, fields);
+      store(fields, member.filled, {kCode, kMarker, kName});
+      tell(LineRole::kMemberLine, kMemberLine, fields, member, {kCode, kMarker, kName});
+    } else if (state_[kTail] == kGroupCloser) {
       return;
     }
   }
@@ -258,16 +272,16 @@ void PatReader::complete_group() {
 // entry is complete with what it has.
 bool PatReader::take_named_line(const ScanPattern& pattern, LineRole role) {
   Fields fields;
-  const int filled = scan_next_line(pattern, fields);
-  if (filled == 0) {
+  const ScanOutcome outcome = scan_next_line(pattern, fields);
+  if (outcome.filled == 0) {
     if (observer_ != nullptr) [[unlikely]]
       observer_->input_ended_before(role);
     return false;
   }
-  tell(role, fields, filled);
-  store(fields, filled, {&code_, &marker_, &name_});
+  store(fields, outcome.filled, {kCode, kMarker, kName});
+  tell(role, pattern, fields, outcome, {kCode, kMarker, kName});
   append_code();
   return true;
 }
 
-void PatReader::append_code() { codes_.append({", ", code_.view()}); }
+void PatReader::append_code() { state_[kCodes].append({", ", state_[kCode].view()}); }

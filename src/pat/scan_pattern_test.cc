@@ -59,7 +59,7 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " on \"" << c.line << "\"");
     std::vector<std::string_view> fields(c.fields.size(), "old");
-    int filled = ScanPattern(c.pattern).scan(c.line, fields);
+    int filled = ScanPattern(c.pattern).scan(c.line, fields).filled;
     EXPECT_EQ(filled, c.filled);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields);
     // The same where bytes follow the line in its buffer.
@@ -84,7 +84,7 @@ TEST(ScanPatternTest, FieldsHaveNoLengthLimit) {
   std::string name(100000, 'n');
   std::string line = code + "\t- " + name;
   std::string_view fields[3];
-  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan(line, fields), 3);
+  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan(line, fields).filled, 3);
   EXPECT_EQ(fields[0], code);
   EXPECT_EQ(fields[2], name);
 }
@@ -184,7 +184,7 @@ TEST(ScanPatternTest, EveryReaderPatternFillsNothingFromExactlyTheBlankLines) {
     const bool is_blank = content == std::string::npos || line[content] == '\0';
     for (const ScanPattern* pattern : reader_patterns()) {
       std::string_view fields[3];
-      ASSERT_EQ(pattern->scan(line, fields) == 0, is_blank)
+      ASSERT_EQ(pattern->scan(line, fields).filled == 0, is_blank)
           << "pattern \"" << pattern->text() << "\" line \"" << line << "\"";
     }
     blank += is_blank;
@@ -194,7 +194,7 @@ TEST(ScanPatternTest, EveryReaderPatternFillsNothingFromExactlyTheBlankLines) {
 
 TEST(ScanPatternTest, StopsWhenEveryFieldIsFilled) {
   std::string_view fields[1];
-  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan("A1\t- Name", fields), 1);
+  EXPECT_EQ(ScanPattern("%s\t%s %[^\r\n]").scan("A1\t- Name", fields).filled, 1);
   EXPECT_EQ(fields[0], "A1");
 }
 

@@ -98,7 +98,7 @@ inline std::vector<Case> cases(System system) {
       {{"--check", "--help", "only.pat"}, 0, "--help: 1 cheat, 0 findings\n", ""},
       {{"--check", "only.pat"},
        1,
-       "only.pat:1: cheat has no name of its own: the line holds only a code, and the cheat "
+       "only.pat:1:12: cheat has no name of its own: the line holds only a code, and the cheat "
        "takes the name before it\nonly.pat: 1 cheat, 1 finding\n",
        ""},
       {{"--check", "game.pat"}, 1, not_opened("game.pat"), ""},

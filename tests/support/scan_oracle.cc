@@ -31,7 +31,8 @@ ScanResult scan_with_reader(const char* pattern, const std::string& line,
   const std::string buffer = line + after;
   std::string_view fields[3] = {sentinel, sentinel, sentinel};
   ScanResult result;
-  result.filled = ScanPattern(pattern).scan(std::string_view(buffer.data(), line.size()), fields);
+  result.filled =
+      ScanPattern(pattern).scan(std::string_view(buffer.data(), line.size()), fields).filled;
   for (std::size_t i = 0; i < result.fields.size(); ++i) result.fields[i] = fields[i];
   return result;
 }
