@@ -71,6 +71,10 @@ struct Words {
     return "the marker " + quoted(f.marker) + " is glued to the name, and " + quoted(f.token) +
            " was read as one word: the line's name is " + quoted(f.name);
   }
+  std::string operator()(const MarkerInName& f) const {
+    return "the line's name " + quoted(f.name) + " starts with a marker, as " + quoted(f.marker) +
+           " before it was taken as the marker";
+  }
   std::string operator()(const GluedOpener& f) const {
     const bool pair = f.mark == pat_marks::kPairOpener;
     return quoted(f.token) + " opens no " + (pair ? "pair" : "group") + ", as " + quoted(f.mark) +
@@ -119,6 +123,10 @@ struct Words {
     return "line has none of the marks of the group opened on line " +
            std::to_string(f.opener_line) + ": its code is taken, and its text " + quoted(f.text) +
            " is not used";
+  }
+  std::string operator()(const CodeOnlyAfterBranch&) const {
+    return "line holds only a code, and takes the " + quoted(pat_marks::kBranchMark) +
+           " that the lines before it left: the next line is read as its branch line";
   }
   std::string operator()(const NamelessLine& f) const {
     return quoted(f.mark) + " line gives the group no name: nothing follows " +

@@ -53,6 +53,12 @@ struct GluedMarker {
   std::string token;   // the marker and the text glued to it
   std::string name;    // the line's name
 };
+// A name that starts with a marker: the marker before it was doubled, or
+// is a mark's piece.
+struct MarkerInName {
+  std::string marker;  // what was taken as the marker
+  std::string name;
+};
 // "\_" or "|\" glued to text, which opens nothing.
 struct GluedOpener {
   std::string_view mark;
@@ -99,6 +105,9 @@ struct UnmarkedGroupLine {
   std::uint64_t opener_line = 0;
   std::string text;
 };
+// A line of a group that holds only a code after a branch line: it takes
+// the branch mark that line left, and the next line is its branch line.
+struct CodeOnlyAfterBranch {};
 // A member or branch line of a group that gives no name.
 struct NamelessLine {
   std::string_view mark;
@@ -118,12 +127,12 @@ struct GroupClosedByEnd {
 using FindingFacts =
     std::variant<findings::ZeroByte, findings::LoneCr, findings::EndMark, findings::CodeOnly,
                  findings::MarkerOnly, findings::TreeMarkName, findings::WordMarker,
-                 findings::CodeAsMarker, findings::GluedMarker, findings::GluedOpener,
-                 findings::MarkWithoutEntry, findings::OddCode, findings::SkipCodeMisspelt,
-                 findings::SkipCodeInEntry, findings::PairWithoutSlash,
+                 findings::CodeAsMarker, findings::GluedMarker, findings::MarkerInName,
+                 findings::GluedOpener, findings::MarkWithoutEntry, findings::OddCode,
+                 findings::SkipCodeMisspelt, findings::SkipCodeInEntry, findings::PairWithoutSlash,
                  findings::PairWithoutSecondLine, findings::MarkWithMore, findings::OpenerInGroup,
-                 findings::UnmarkedGroupLine, findings::NamelessLine, findings::TabInText,
-                 findings::GroupClosedByEnd>;
+                 findings::UnmarkedGroupLine, findings::CodeOnlyAfterBranch, findings::NamelessLine,
+                 findings::TabInText, findings::GroupClosedByEnd>;
 
 struct Finding {
   std::uint64_t line = 0;    // the physical line, from 1, counted by line feeds

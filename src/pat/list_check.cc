@@ -74,6 +74,18 @@ bool looks_like(std::string_view token, std::string_view code) {
                     [&](char a, char b) { return shape(a) == shape(b); });
 }
 
+// A name that starts with what is a marker or a piece of a tree mark, not
+// a word: the same marker again, punctuation alone before white space, or
+// a bar, a slash or a backslash.
+bool starts_with_marker(std::string_view name, std::string_view marker) {
+  const auto blank_after = [&](std::size_t size) {
+    return name.size() > size && is_scan_space(name[size]);
+  };
+  return (name.starts_with(marker) && blank_after(marker.size())) ||
+         (is_punctuation(name[0]) && blank_after(1)) || name[0] == '|' || name[0] == '\\' ||
+         name[0] == '/';
+}
+
 bool is_tree_mark(std::string_view name) {
   return std::find(kTreeMarks.begin(), kTreeMarks.end(), name) != kTreeMarks.end();
 }
@@ -172,6 +184,7 @@ void ListChecker::first_line(const Scan& scan) {
     codes_appended_ = 0;
     ended_by_input_ = false;
     after_broken_branch_mark_ = false;
+    after_held_branch_mark_ = false;
   }
   if (std::string misspelt = misspelt_skip_code(scan); !misspelt.empty()) {
     record(here(column_of(scan, kCodeField), SkipCodeMisspelt{std::move(misspelt)}));
@@ -232,7 +245,15 @@ void ListChecker::group_line(const Scan& scan) {
                 SkipCodeInEntry{.opener_line = opener_line_, .in_group = true}));
     return;
   }
-  if (odd_code(scan) || !has_tail) return;
+  if (odd_code(scan)) return;
+  if (!has_tail) {
+    // After a branch line the rest held is still the branch mark.
+    if (tail == kBranchMark) {
+      record(here(stop_column(scan), CodeOnlyAfterBranch{}));
+      after_held_branch_mark_ = true;
+    }
+    return;
+  }
   const std::uint64_t column = column_of(scan, kMarkerField);
   if (tail == kGroupCloser || tail == kBranchMark || tail.starts_with(kMemberMark)) return;
   for (std::string_view mark : {kGroupCloser, kBranchMark}) {
@@ -269,8 +290,11 @@ void ListChecker::member_line(const Scan& scan) {
 // The line after a branch mark ("| |_").
 void ListChecker::branch_line(const Scan& scan) {
   ++codes_appended_;
-  marked_line_seen();
   after_broken_branch_mark_ = false;
+  // A line read as the branch line of a held branch mark is told of by
+  // that line's finding.
+  const bool after_held_branch_mark = std::exchange(after_held_branch_mark_, false);
+  if (!after_held_branch_mark) marked_line_seen();
   if (scan.fields[kCodeField] == kSkipCode) {
     record(here(column_of(scan, kCodeField),
                 SkipCodeInEntry{.opener_line = opener_line_, .in_group = true}));
@@ -279,6 +303,7 @@ void ListChecker::branch_line(const Scan& scan) {
   if (odd_code(scan)) return;
   // The scan stops at one of the pattern's bars where the line lacks them.
   if (scan.stopped_at(ScanPattern::Step::kLiteral)) {
+    if (after_held_branch_mark) return;
     const std::string_view text = scan.line.substr(scan.outcome.stop_at);
     record(here(stop_column(scan), UnmarkedGroupLine{opener_line_, std::string(shown_text(text))}));
   } else if (scan.filled(kMarkerField)) {
@@ -311,6 +336,8 @@ void ListChecker::named_line(const Scan& scan) {
     }
   } else if (!is_marker(marker)) {
     record(here(column, WordMarker{std::string(shown_text(marker)), name}));
+  } else if (starts_with_marker(scan.fields[kNameField], marker)) {
+    record(here(column_of(scan, kNameField), MarkerInName{std::string(marker), name}));
   }
   if (scan.filled(kNameField)) tab_in_text(scan, kNameField);
 }

@@ -81,6 +81,8 @@ class ListChecker : public ReadingObserver {
   bool ended_by_input_ = false;
   // The group line before had a branch mark with more after it.
   bool after_broken_branch_mark_ = false;
+  // The group line before held only a code and took a branch mark.
+  bool after_held_branch_mark_ = false;
   // Lines of the group with none of its marks since the last line with
   // one: mistakes of their own once a later line shows the group goes on,
   // lines the group took for want of its "|/" if the list ends first.
