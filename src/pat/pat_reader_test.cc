@@ -229,3 +229,47 @@ TEST(PatReaderTest, SkipLineWithAnOpenerMarkOpensNothing) {
 }
 
 }  // namespace
+
+// What the reader tells an observer of each scan: the role, the fields
+// the scan filled and those it left holding earlier lines' values
+// (bracketed below), and where it stopped.
+class ScanLog : public ReadingObserver {
+ public:
+  void line_scanned(const Scan& scan) override {
+    static const char* const kRoles[] = {"skip",        "single",     "pair opener", "group opener",
+                                         "pair closer", "group line", "member line", "branch line"};
+    std::string entry = std::string(kRoles[static_cast<int>(scan.role)]) + " stopped at " +
+                        std::to_string(scan.outcome.stop_step) + "," +
+                        std::to_string(scan.outcome.stop_at) + ":";
+    for (std::size_t i = 0; i < scan.fields.size(); ++i) {
+      const std::string field(scan.fields[i]);
+      entry += scan.filled(i) ? " " + field : " [" + field + "]";
+    }
+    log.push_back(entry);
+  }
+  std::vector<std::string> log;
+};
+
+TEST(PatReaderTest, TellsAnObserverHowEachLineWasScanned) {
+  using std::string_literals::operator""s;
+  const std::string list =
+      "A1\t- One\nB2\n\nC1\t\\_ P\nC2\t- P\nG1\t|\\ W\nG2\t| |- x L\nG3\nG4\t|/\nN\0x\n"s;
+  const std::vector<std::string> expected = {
+      "single stopped at 4,8: A1 - One",        "single stopped at 1,2: B2 [-] [One]",
+      "pair opener stopped at 4,7: C1 \\_ P",   "pair closer stopped at 2,3: C2 [-] [\\_]",
+      "group opener stopped at 4,7: G1 |\\ W",  "group line stopped at 3,11: G2 | |- x L",
+      "member line stopped at 9,11: G2 x L",    "group line stopped at 2,2: G3 [| |- x L]",
+      "member line stopped at 2,2: G3 [x] [L]", "group line stopped at 3,5: G4 |/",
+      "single stopped at 1,1: N [x] [L]",
+  };
+  for (std::size_t block_size : {std::size_t{1}, std::size_t{7}, TextInput::kBlockSize}) {
+    SCOPED_TRACE(testing::Message() << "block " << block_size);
+    MemorySource source(list);
+    TextInput input(source, block_size);
+    ScanLog observer;
+    PatReader reader(input, &observer);
+    while (reader.next()) {
+    }
+    EXPECT_EQ(observer.log, expected);
+  }
+}

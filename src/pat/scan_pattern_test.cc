@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <span>
 #include <stdexcept>
@@ -69,6 +70,47 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
       if (c.fields[i] != "old") {
         EXPECT_EQ(in_buffer.fields[i], c.fields[i]);
       }
+    }
+  }
+}
+
+// Where a scan stops tells why: the step of the pattern that failed, or
+// the step count where all went through, and the byte it was at.
+TEST(ScanPatternTest, TellsWhereItStopped) {
+  using Step = ScanPattern::Step;
+  const struct {
+    const char* pattern;
+    std::string line;
+    int filled;
+    unsigned stop_step;
+    std::size_t stop_at;
+    std::optional<Step> stopped_at;  // the step's kind, where it failed
+  } cases[] = {
+      {"%s\t%s %[^\r\n]", "A1\t- Name", 3, 4, 9, std::nullopt},
+      {"%s\t%s %[^\r\n]", "A1\t-  ", 2, 3, 6, Step::kNotCrLf},
+      {"%s\t%s %[^\r\n]", "A1", 1, 1, 2, Step::kToken},
+      {"%s\t%s %[^\r\n]", "", 0, 0, 0, Step::kToken},
+      // A NUL byte ends the line where it stands.
+      {"%s\t%s %[^\r\n]", std::string("A1\t\0x", 5), 1, 1, 3, Step::kToken},
+      {"%s\t/ %s %[^\r\n]", "C2\t- Level", 1, 2, 3, Step::kLiteral},
+      {"%s\t/ %s %[^\r\n]", "C2\t/", 1, 3, 4, Step::kToken},
+      {"%s\t| | %s %[^\r\n]", "C4\t|x y", 1, 4, 4, Step::kLiteral},
+      {"%s\t| |-%s %[^\r\n]", "C2\t| |-", 1, 6, 7, Step::kToken},
+      {"%s\t%[^\r\n]", "C1\t|/", 2, 3, 5, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pattern << " on \"" << c.line << "\"");
+    const ScanPattern pattern(c.pattern);
+    std::string_view fields[3];
+    const ScanOutcome outcome = pattern.scan(c.line, fields);
+    EXPECT_EQ(outcome.filled, c.filled);
+    EXPECT_EQ(outcome.stop_step, c.stop_step);
+    EXPECT_EQ(outcome.stop_at, c.stop_at);
+    if (c.stopped_at) {
+      ASSERT_LT(outcome.stop_step, pattern.step_count());
+      EXPECT_EQ(pattern.step(outcome.stop_step), *c.stopped_at);
+    } else {
+      EXPECT_EQ(outcome.stop_step, pattern.step_count());
     }
   }
 }
