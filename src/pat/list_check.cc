@@ -130,6 +130,9 @@ std::string misspelt_skip_code(const Scan& scan) {
   return std::string(scan.line.substr(scan.offset(kCodeField), kSkipCode.size()));
 }
 
+// The entry's name after the line, as a finding quotes it.
+std::string name_of(const Scan& scan) { return std::string(shown_text(scan.fields[kNameField])); }
+
 std::uint64_t column_of(const Scan& scan, std::size_t field) { return scan.offset(field) + 1; }
 
 std::uint64_t stop_column(const Scan& scan) { return scan.outcome.stop_at + 1; }
@@ -202,15 +205,14 @@ void ListChecker::first_line(const Scan& scan) {
   }
   name_column_ = column_of(scan, scan.filled(kNameField) ? kNameField : kMarkerField);
   const std::string_view marker = scan.fields[kMarkerField];
-  const std::string name(shown_text(scan.fields[kNameField]));
   if (const std::string_view mark = mark_of_a_later_line(scan); !mark.empty()) {
-    record(here(column_of(scan, kMarkerField), MarkWithoutEntry{mark, name}));
+    record(here(column_of(scan, kMarkerField), MarkWithoutEntry{mark, name_of(scan)}));
     return;
   }
   for (std::string_view opener : {kPairOpener, kGroupOpener}) {
     if (marker.size() > opener.size() && marker.starts_with(opener)) {
       record(here(column_of(scan, kMarkerField),
-                  GluedOpener{opener, std::string(shown_text(marker)), name}));
+                  GluedOpener{opener, std::string(shown_text(marker)), name_of(scan)}));
       return;
     }
   }
@@ -317,12 +319,12 @@ void ListChecker::branch_line(const Scan& scan) {
 void ListChecker::named_line(const Scan& scan) {
   const std::string_view marker = scan.fields[kMarkerField];
   const std::uint64_t column = column_of(scan, kMarkerField);
-  const std::string name(shown_text(scan.fields[kNameField]));
+  const std::string_view name = scan.fields[kNameField];
   if (looks_like(marker, scan.fields[kCodeField])) {
-    record(here(column, CodeAsMarker{std::string(marker), name}));
+    record(here(column, CodeAsMarker{std::string(shown_text(marker)), name_of(scan)}));
   } else if (is_glued_marker(marker)) {
     record(here(column, GluedMarker{std::string(marker.substr(0, 1)),
-                                    std::string(shown_text(marker)), name}));
+                                    std::string(shown_text(marker)), name_of(scan)}));
   } else if (!scan.filled(kNameField)) {
     // The name is left as it was: a single line takes its marker as the
     // name, a pair's closer leaves the opener's mark (told of at the end),
@@ -335,9 +337,9 @@ void ListChecker::named_line(const Scan& scan) {
       record(here(column, NamelessLine{mark, std::string(shown_text(marker))}));
     }
   } else if (!is_marker(marker)) {
-    record(here(column, WordMarker{std::string(shown_text(marker)), name}));
-  } else if (starts_with_marker(scan.fields[kNameField], marker)) {
-    record(here(column_of(scan, kNameField), MarkerInName{std::string(marker), name}));
+    record(here(column, WordMarker{std::string(shown_text(marker)), name_of(scan)}));
+  } else if (starts_with_marker(name, marker)) {
+    record(here(column_of(scan, kNameField), MarkerInName{std::string(marker), name_of(scan)}));
   }
   if (scan.filled(kNameField)) tab_in_text(scan, kNameField);
 }

@@ -159,8 +159,10 @@ ScanOutcome PatReader::scan_next_line(const ScanPattern& pattern, Fields& fields
         })) {
       return {};
     }
-    if (observer_ != nullptr) [[unlikely]]
-      observer_->line_read(line_, line_.substr(0, line_.find('\0')));
+    if (observer_ != nullptr) [[unlikely]] {
+      scanned_ = line_.substr(0, line_.find('\0'));
+      observer_->line_read(line_, scanned_);
+    }
     outcome = pattern.scan(line_, fields);
   } while (outcome.filled == 0);
   return outcome;
@@ -185,7 +187,7 @@ void PatReader::tell(LineRole role, const ScanPattern& pattern, const Fields& fi
     values[i] = static_cast<int>(i) < outcome.filled ? fields[i] : state_[held.begin()[i]].view();
   }
   observer_->line_scanned({.role = role,
-                           .line = line_.substr(0, line_.find('\0')),
+                           .line = scanned_,
                            .pattern = &pattern,
                            .outcome = outcome,
                            .fields = std::span(values).first(held.size())});

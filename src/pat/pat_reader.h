@@ -204,7 +204,8 @@ class PatReader {
 
   TextInput& input_;
   ReadingObserver* observer_;
-  std::string_view line_;  // the line read last
+  std::string_view line_;     // the line read last
+  std::string_view scanned_;  // the same up to its first NUL, where an observer is told of it
   std::array<TextField, kFieldCount> state_;
 };
 
