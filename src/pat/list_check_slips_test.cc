@@ -109,6 +109,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 std::vector<std::string> texts(const std::vector<Line>& lines) {
   std::vector<std::string> texts;
+  texts.reserve(lines.size());
   for (const Line& line : lines) texts.push_back(line.text());
   return texts;
 }
@@ -140,7 +141,7 @@ struct Slip {
 
 // A slip that changes one part of one line; nothing where it changes
 // nothing.
-Slip part_slip(const char* what, std::function<bool(Line&)> change) {
+Slip part_slip(const char* what, const std::function<bool(Line&)>& change) {
   return {what, [change](std::vector<Line> lines, std::size_t at) {
             const std::string before = lines[at].text();
             if (!change(lines[at]) || lines[at].text() == before) {
@@ -193,7 +194,7 @@ std::vector<Slip> slips() {
       part_slip("NOTA-CODE with a blank",
                 [](Line& l) { return l.code == "NOTA-CODE" && (l.code = "NOTA CODE", true); }),
       {"line end lost",
-       [](std::vector<Line> lines, std::size_t at) {
+       [](const std::vector<Line>& lines, std::size_t at) {
          if (at + 1 == lines.size()) return std::optional<std::vector<std::string>>();
          std::vector<std::string> after = texts(lines);
          after[at] += after[at + 1];
