@@ -9,7 +9,7 @@
 
 // The position of the first byte at or after `from` in `text` that
 // `is_stop` holds for, or text.size(). Every byte it holds for must be
-// below `kBelow`, at most 0x80.
+// below `kBelow`, which is at most 0x7F.
 //
 // The scans of a line spend most of their time here: their runs end at
 // white space and control bytes, and most of their bytes are letters and
@@ -19,7 +19,12 @@
 // outside the text.
 template <unsigned char kBelow, typename IsStop>
 std::size_t find_stop(std::string_view text, std::size_t from, IsStop is_stop) {
-  static_assert(kBelow <= 0x80);
+  // The text's last word is searched for every byte below kBelow, not only
+  // the first, and a byte after another below kBelow is one less by the
+  // borrow: byte - kBelow - 1 keeps its high bit for every byte only while
+  // kBelow is at most 0x7F. (With 0x80, a zero byte after a letter would
+  // be missed.)
+  static_assert(kBelow <= 0x7F);
   using Word = std::uintptr_t;
   constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x0101...01
   constexpr Word kHighBits = kOnes * 0x80;
