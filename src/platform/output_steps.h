@@ -74,9 +74,13 @@ class OutputSteps {
   // A new, empty file under the name `path` itself, made by this call (not
   // one that exists already). kNoFile when that fails.
   virtual FileHandle create_exclusive(const std::string& path) = 0;
-  // A file for reading and writing, without a name, in the system's
-  // temporary directory, gone once its handle closes. kNoFile when none can
-  // be made.
+  // A file for reading and writing in the system's temporary directory,
+  // gone once its handle closes. kNoFile when none can be made. Its name:
+  // none on Linux (O_TMPFILE); where the system or the file system lacks
+  // that, chtconv-XXXXXX, removed as soon as the file is made, the ending
+  // signals held meanwhile; on Windows chtconv-XXXXXX.tmp, a file deleted
+  // on close, which keeps its name until its handle closes, however the
+  // process ends.
   virtual FileHandle create_scratch() = 0;
   // Gives the complete `file` the name `target`, over any file of that
   // name, and closes it if it is still open (one that vanishes on close
