@@ -65,9 +65,23 @@ TEST(TextOutputTest, AFailedWriteStaysFailed) {
   EXPECT_TRUE(out.failed());
   int writes = sink.writes;
   out.write("more");
+  out.write("text longer than the buffer");
   EXPECT_FALSE(out.flush());
   EXPECT_EQ(sink.writes, writes);  // nothing is tried after a failure
   EXPECT_EQ(sink.bytes, "abcdefgh");
+}
+
+// A flush with nothing in the buffer writes nothing: not at the end of an
+// empty output, nor before or after text that goes past the buffer.
+TEST(TextOutputTest, AnEmptyBufferMakesNoWrite) {
+  LimitedSink sink(std::string::npos);
+  TextOutput out(sink, 4);
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(sink.writes, 0);
+  out.write("text longer than the buffer");
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(sink.writes, 1);
+  EXPECT_EQ(sink.bytes, "text longer than the buffer");
 }
 
 }  // namespace
