@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace {
@@ -17,6 +18,12 @@ class FailingSource : public ByteSource {
 
  private:
   MemorySource inner_;
+};
+
+// Runs out of memory at the first read, as a line too long for it would.
+class OutOfMemorySource : public ByteSource {
+ public:
+  std::ptrdiff_t read(char*, std::size_t) override { throw std::bad_alloc(); }
 };
 
 class FailingSink : public ByteSink {
@@ -69,6 +76,22 @@ TEST(ConvertTest, ReportsFailures) {
     EXPECT_EQ(convert(input, output), ConvertResult::kUtf16Input);
     EXPECT_EQ(output.bytes(), "");
   }
+  {
+    OutOfMemorySource input;
+    MemorySink output;
+    EXPECT_EQ(convert(input, output), ConvertResult::kOutOfMemory);
+  }
+}
+
+// The first failure is the result: a write that fails at the first record
+// ends the conversion, before the reads of the rest, the last of which
+// would fail.
+TEST(ConvertTest, AFailedWriteIsNotFollowedByAFailedRead) {
+  std::string list;
+  for (int i = 0; i < 100; ++i) list += "A1\t- x\r\n";
+  FailingSource input(list);
+  FailingSink output;
+  EXPECT_EQ(convert(input, output, {.input_block = 16, .output = 16}), ConvertResult::kWriteFailed);
 }
 
 // A byte-order mark is no part of the first line: with or without it, a

@@ -6,7 +6,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "converter.h"
@@ -14,7 +13,6 @@
 #include "pat/finding.h"
 #include "pat/list_check.h"
 #include "platform/js_stream.h"
-#include "read_failure.h"
 
 extern "C" {
 // Shows a record on the page (src/web/library.js).
@@ -71,25 +69,9 @@ PageResult convert_file(std::uint64_t input_size, std::uint64_t preview,
                            finding.text.data(), finding.text.size());
       },
       preview);
-  ConvertResult result;
-  try {
-    result = convert(input, output, {}, &checker);
-  } catch (const std::bad_alloc&) {
-    // As in the program: an input that needs more memory than the page may
-    // take fails, and what it took is freed.
-    return {.message = read_error_message("", kOutOfMemoryReason)};
-  }
-  switch (result) {
-    case ConvertResult::kDone:
-      return {.converted = true, .cheats = checker.cheats(), .findings = checker.findings()};
-    case ConvertResult::kUtf16Input:
-      return {.message = read_error_message("", kUtf16Reason)};
-    case ConvertResult::kReadFailed:
-      return {.message = read_error_message("", "")};
-    case ConvertResult::kWriteFailed:
-      break;
-  }
-  return {.message = kWriteErrorMessage};
+  const ConvertResult result = convert(input, output, {}, &checker);
+  if (result != ConvertResult::kDone) return {.message = failure_message(result, "")};
+  return {.converted = true, .cheats = checker.cheats(), .findings = checker.findings()};
 }
 
 std::string output_name;
@@ -122,10 +104,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chtconv_convert(double input_size, double p
 // show beside the file's name: the browser ran out of memory for the list,
 // or could not keep its cheat file.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chtconv_out_of_memory_message() {
-  static const std::string message = read_error_message("", kOutOfMemoryReason);
+  static const std::string message = failure_message(ConvertResult::kOutOfMemory, "");
   return message.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chtconv_write_error_message() {
-  return kWriteErrorMessage;
+  static const std::string message = failure_message(ConvertResult::kWriteFailed, "");
+  return message.c_str();
 }

@@ -262,6 +262,16 @@ TEST_F(RunFaultsTest, AFailedCreateCloseOrCommitIsReported) {
                  reason(kScratchDirectory, kWriteFault));
 }
 
+// A failed write ends the conversion: the reads after it are never made,
+// so none of them fails or runs out of memory, and the write's failure is
+// the one reported. (The first write, of the first full buffer, comes long
+// before the last read.)
+TEST_F(RunFaultsTest, AFailedWriteIsReportedWhereALaterReadWouldFail) {
+  const std::string message = "Error writing cheat file\n";
+  expect_failure({.read = reads_, .write = 1}, message, reason(kOutputShown, kWriteFault));
+  expect_failure({.write = 1, .out_of_memory = reads_}, message, reason(kOutputShown, kWriteFault));
+}
+
 // Running out of memory at any point of the input fails it as a read.
 TEST_F(RunFaultsTest, RunningOutOfMemoryIsReportedAsAFailedRead) {
   for (int n = 1; n <= reads_; ++n) {
@@ -301,6 +311,86 @@ TEST_F(RunFaultsTest, ACheckReportsAFailedReadAndWritesNothing) {
   }
 }
 
+// A run on the command line `args`, after the program's name.
+int run_with(const std::vector<std::string>& args, FaultyHost& host) {
+  std::vector<std::string> strings = {"chtconv"};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(strings.size() + 1);
+  for (std::string& string : strings) argv.push_back(string.data());
+  argv.push_back(nullptr);
+  return run(static_cast<int>(strings.size()), argv.data(), host);
+}
+
+// --check with several lists checks each in the order given, as it would
+// be checked alone, whatever became of the lists before it, then gives the
+// totals: the sums of the summary lines, and the lists that could not be
+// opened or read. Status 0 only when every list was read and none has a
+// finding.
+TEST(RunCheckCollectionTest, ChecksEveryListThenGivesTheTotals) {
+  const Files files = {{"a.pat", command_line_cases::kList},
+                       {"b.pat", command_line_cases::kCodeOnlyList},
+                       {"c.pat", command_line_cases::kList}};
+  // The reads of one small list: a read fails in the second list at the
+  // read after them.
+  FaultyHost one({});
+  one.files = files;
+  ASSERT_EQ(run_with({"--check", "a.pat"}, one), 0);
+  const int reads_of_one = one.reads;
+
+  const std::string clean_a = "a.pat: 1 cheat, 0 findings\n";
+  const std::string clean_c = "c.pat: 1 cheat, 0 findings\n";
+  const std::string found_b =
+      "b.pat:1: cheat has no name of its own: the line holds only a code, and the cheat takes "
+      "the name before it\nb.pat: 1 cheat, 1 finding\n";
+  struct Case {
+    std::vector<std::string> args;
+    Faults faults;
+    int status;
+    std::string output;
+    std::string errors;
+  };
+  const Case runs[] = {
+      {{"--check", "a.pat", "c.pat"},
+       {},
+       0,
+       clean_a + clean_c + "2 lists: 2 cheats, 0 findings, 0 could not be read\n",
+       ""},
+      {{"--check", "a.pat", "b.pat", "missing.pat", "c.pat"},
+       {},
+       1,
+       clean_a + found_b + "Error opening missing.pat\n" + clean_c +
+           "4 lists: 3 cheats, 1 finding, 1 could not be read\n",
+       reason("missing.pat", kMissing)},
+      {{"--check", "a.pat", "c.pat", "a.pat"},
+       {.read = reads_of_one + 1},
+       1,
+       clean_a + "Error reading c.pat\n" + clean_a +
+           "3 lists: 2 cheats, 0 findings, 1 could not be read\n",
+       reason("c.pat", kReadFault)},
+      {{"--check", "c.pat", "a.pat"},
+       {.out_of_memory = 1},
+       1,
+       "Error reading c.pat: out of memory\n" + clean_a +
+           "2 lists: 1 cheat, 0 findings, 1 could not be read\n",
+       ""},
+      {{"--check", "b.pat", "missing.pat"},
+       {},
+       1,
+       found_b + "Error opening missing.pat\n2 lists: 1 cheat, 1 finding, 1 could not be read\n",
+       reason("missing.pat", kMissing)},
+  };
+  for (const Case& c : runs) {
+    SCOPED_TRACE(command_line_cases::command_line({c.args, 0, "", ""}));
+    FaultyHost host(c.faults);
+    host.files = files;
+    EXPECT_EQ(run_with(c.args, host), c.status);
+    EXPECT_EQ(host.messages, c.output);
+    EXPECT_EQ(host.errors, c.errors);
+    EXPECT_TRUE(host.files == files);
+  }
+}
+
 // The switches answer without touching a file; every other first argument,
 // a file named like a switch included, is the input. The host's names are
 // POSIX's: exact, letter case and blanks included.
@@ -322,13 +412,7 @@ TEST(RunArgumentsTest, SwitchesAnswerAndAnyOtherFirstArgumentIsTheInput) {
     SCOPED_TRACE(cases::command_line(c));
     FaultyHost host({});
     host.files = before;
-    std::vector<std::string> strings = {"chtconv"};
-    strings.insert(strings.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    argv.reserve(strings.size() + 1);
-    for (std::string& string : strings) argv.push_back(string.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(run(static_cast<int>(strings.size()), argv.data(), host), c.status);
+    EXPECT_EQ(run_with(c.args, host), c.status);
     EXPECT_EQ(host.messages, c.output);
     const std::string not_opened = cases::not_opened_file(c);
     EXPECT_EQ(host.errors, not_opened.empty() ? "" : reason(not_opened, kMissing));

@@ -135,7 +135,7 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
        message("cheats/game.pat:2:6: group opened here is closed by the end of the list, not by a "
                "\"|/\" line: it took the codes of 3 more lines\n"
                "cheats/game.pat: 1 cheat, 1 finding, UTF-8 byte-order mark passed over\n")},
-      {{"--check", "clean.pat", "ignored"}, 0, message("clean.pat: 2 cheats, 0 findings\n")},
+      {{"--check", "clean.pat"}, 0, message("clean.pat: 2 cheats, 0 findings\n")},
   };
   for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -145,6 +145,46 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
     EXPECT_EQ(program_errors(r), "");
     EXPECT_EQ(listing(), (Names{"cheats", "clean.pat"}));
   }
+}
+
+// --check with several lists checks each in the order given, as alone,
+// then gives the totals; a list that can't be opened or read is reported
+// as alone, with its reason on standard error, and the others are still
+// checked. Status 0 only when every list was read and none has a finding.
+TEST_F(EndToEndTest, CheckTakesACollectionAndGivesTheTotals) {
+  write_file(path("clean.pat"), kGame);
+  write_file(path("found.pat"), "FF0100:0005\r\n");
+  write_file(path("wide.pat"), "\xFF\xFE" + std::string("F\0F\0\t\0-\0 \0x\0\r\0\n\0", 16));
+  fs::create_directory(path("folder.pat"));
+  const Names before = listing();
+
+  Outcome r = run({"--check", "clean.pat", "clean.pat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, message("clean.pat: 2 cheats, 0 findings\nclean.pat: 2 cheats, 0 findings\n"
+                              "2 lists: 4 cheats, 0 findings, 0 could not be read\n"));
+  EXPECT_EQ(program_errors(r), "");
+
+  const std::vector<std::string> args = {"--check",  "clean.pat",  "found.pat", "missing.pat",
+                                         "wide.pat", "folder.pat", "clean.pat"};
+  const std::string clean = message("clean.pat: 2 cheats, 0 findings\n");
+  const std::string found = message(
+      "found.pat:1: cheat has no name of its own: the line holds only a code, and the cheat takes "
+      "the name before it\nfound.pat: 1 cheat, 1 finding\n");
+  const std::string missing = message("Error opening missing.pat\n");
+  const std::string wide =
+      message("Error reading wide.pat: UTF-16 text, save it as ANSI or UTF-8\n");
+  const std::string folder = message("Error opening folder.pat\n");
+  const std::string totals = message("6 lists: 5 cheats, 1 finding, 3 could not be read\n");
+  r = run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, clean + found + missing + wide + folder + clean + totals);
+  EXPECT_EQ(program_errors(r),
+            reason("missing.pat", kNotFound) + reason("folder.pat", kIsADirectory));
+  // Where both go to one place, each reason follows its message.
+  r = run(args, {.errors_to_output = true});
+  EXPECT_EQ(r.output, clean + found + missing + reason("missing.pat", kNotFound) + wide + folder +
+                          reason("folder.pat", kIsADirectory) + clean + totals);
+  EXPECT_EQ(listing(), before);
 }
 
 // A UTF-8 byte-order mark is passed over, and is no fault; UTF-16 text,

@@ -17,7 +17,7 @@ namespace command_line_cases {
 inline std::string usage_text() {
   return "\nPAT cheat to Tavrin cheat converter\n"
          "Usage: chtconv [cheatfile.pat]\n"
-         "       chtconv --check cheatfile.pat   (lists what may not convert as meant; writes "
+         "       chtconv --check cheatfile.pat...   (lists what may not convert as meant; writes "
          "nothing)\n"
          "Note: The converted file will be stored in the current directory with the extension "
          ".dat\n";
@@ -28,10 +28,10 @@ inline std::string usage_text() {
 inline std::string help_text(bool slash_question_helps) {
   return usage_text() +
          "\nSwitches, as the first argument:\n"
-         "  --check FILE   list what may not convert as meant; write nothing\n" +
-         (slash_question_helps ? "  --help, /?     show this help\n"
-                               : "  --help         show this help\n") +
-         "  --version      show the version\n";
+         "  --check FILE...  list what may not convert as meant; write nothing\n" +
+         (slash_question_helps ? "  --help, /?       show this help\n"
+                               : "  --help           show this help\n") +
+         "  --version        show the version\n";
 }
 
 inline std::string version_text() { return "chtconv " CHTCONV_VERSION "\n"; }
@@ -95,7 +95,12 @@ inline std::vector<Case> cases(System system) {
       {{"./--check"}, 0, "", "--check.dat"},
       {{"-h"}, 0, "", "-h.dat"},
       {{"--check"}, 1, usage, ""},
-      {{"--check", "--help", "only.pat"}, 0, "--help: 1 cheat, 0 findings\n", ""},
+      // Every argument after --check is a list, whatever its name.
+      {{"--check", "--help", "-h"},
+       0,
+       "--help: 1 cheat, 0 findings\n-h: 1 cheat, 0 findings\n"
+       "2 lists: 2 cheats, 0 findings, 0 could not be read\n",
+       ""},
       {{"--check", "only.pat"},
        1,
        "only.pat:1:12: cheat has no name of its own: the line holds only a code, and the cheat "
