@@ -1,5 +1,5 @@
 # Front door for the usual tasks; CMake presets do the work.
-.PHONY: demo test bench bench-compare bench-memory fuzz windows test-windows test-i686 test-aarch64 package format check-format tidy
+.PHONY: demo test bench bench-compare bench-memory bench-check fuzz windows test-windows test-i686 test-aarch64 package format check-format tidy
 
 FUZZ_SECONDS ?= 60
 
@@ -106,6 +106,14 @@ bench-memory:
 	cmake --preset release
 	cmake --build --preset release
 	bench/memory.sh build/release/chtconv
+
+# chtconv --check on CHECK_LISTS generated small lists (10,000 by default),
+# all in one run against one process a list (needs hyperfine).
+CHECK_LISTS ?= 10000
+bench-check:
+	cmake --preset release
+	cmake --build --preset release
+	python3 bench/check_collection.py build/release/chtconv build/bench-check $(CHECK_LISTS)
 
 # Formats every C++ file in place with clang-format (.clang-format).
 format:

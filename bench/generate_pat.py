@@ -41,6 +41,21 @@ def cheat(rng):
     return [code(rng) + "\t- " + name(rng)]
 
 
+def whole_cheats(size, seed=1):
+    """The bytes of a small list of whole cheats, about `size` of them: it
+    ends where an entry ends, as the lists people keep do, so that
+    `chtconv --check` finds nothing in it (a list cut anywhere may end in
+    the middle of a group)."""
+    rng = random.Random(seed)
+    lines = []
+    written = 0
+    while written < size:
+        for line in cheat(rng):
+            lines.append(line + "\r\n")
+            written += len(line) + 2
+    return "".join(lines).encode()
+
+
 def main():
     write(int(sys.argv[1]), sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 1)
 
