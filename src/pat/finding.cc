@@ -2,15 +2,12 @@
 
 #include <string>
 
+#include "counted.h"
 #include "pat/pat_reader.h"
 
 namespace {
 
 using namespace findings;
-
-std::string counted(std::uint64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 std::string more_lines(std::uint64_t count) {
   if (count == 0) return "no more lines";
