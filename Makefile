@@ -129,11 +129,12 @@ tidy:
 	tools/clang_tidy.sh
 
 # The converter as a web page in build/web (needs emscripten, nodejs and npm;
-# fflate and playwright-core come from npm, as package-lock.json pins them).
+# fflate, esbuild and puppeteer-core come from npm, as package-lock.json pins
+# them; no browser is downloaded).
 .PHONY: web test-web bench-web
 
 node_modules/.package-lock.json: package.json package-lock.json
-	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci
+	PUPPETEER_SKIP_DOWNLOAD=1 npm ci
 	touch $@
 
 # build/web holds chtconv.html alone: the page in one file, which opens from
@@ -143,17 +144,18 @@ web: node_modules/.package-lock.json
 	cmake --preset web
 	cmake --build --preset web
 
-# The page in Debian's chromium, headless, against the Linux program, and
-# the unit tests of the reading built into WebAssembly, in node (also needs
-# chromium and googletest).
+# The page in Debian's chromium and in its firefox-esr, headless, against the
+# Linux program, and the unit tests of the reading built into WebAssembly,
+# in node (also needs chromium, firefox-esr and googletest).
 test-web: web
 	cmake --preset release
 	cmake --build --preset release
 	cmake --build --preset web --target chtconv_web_unit_tests
 	ctest --preset web
 
-# The page's timings in headless chromium, on chtconv.html opened from disk,
-# beside the Linux program's on the same files.
+# The page's timings in headless chromium (CHTCONV_BROWSER=firefox: in
+# firefox-esr), on chtconv.html opened from disk, beside the Linux program's
+# on the same files.
 bench-web: web
 	cmake --preset release
 	cmake --build --preset release

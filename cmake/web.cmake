@@ -2,15 +2,17 @@
 # Worker, and the page around it, put together into one HTML file,
 # CHTCONV_WEB_DIR/chtconv.html, that loads nothing from anywhere: the
 # converter, the worker, the zip library (fflate, from npm) and the style
-# are inside it.
+# are inside it. The page's scripts are ES modules, which esbuild (from
+# npm) bundles into the page's script and the worker's.
 
 set(CHTCONV_WEB_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Where make web puts the page")
 set(CHTCONV_WEB_PROGRAM "${PROJECT_SOURCE_DIR}/build/release/chtconv" CACHE FILEPATH
     "The Linux program whose cheat files the browser test compares the page's with")
 set(web_src ${PROJECT_SOURCE_DIR}/src/web)
-set(fflate ${PROJECT_SOURCE_DIR}/node_modules/fflate/umd/index.js)
-if(NOT EXISTS ${fflate})
-  message(FATAL_ERROR "${fflate} is missing: run npm ci first (make web does)")
+set(fflate ${PROJECT_SOURCE_DIR}/node_modules/fflate)
+set(esbuild ${PROJECT_SOURCE_DIR}/node_modules/.bin/esbuild)
+if(NOT EXISTS ${fflate} OR NOT EXISTS ${esbuild})
+  message(FATAL_ERROR "node_modules lacks fflate or esbuild: run npm ci first (make web does)")
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -23,7 +25,10 @@ target_link_options(chtconv_core INTERFACE -fwasm-exceptions)
 # makes no code from strings (the page's Content-Security-Policy allows
 # none) and fetches nothing (the page hands it the WebAssembly's bytes),
 # with no file system; the memory grows as a long line or a large group
-# needs, up to `maximum_memory`.
+# needs, up to `maximum_memory`. The loader is a CommonJS module, which the
+# worker's module imports (as an ES module it would make the WebAssembly's
+# address from import.meta.url, which a worker from a blob: address has
+# none to make it from).
 function(add_web_converter target maximum_memory)
   add_executable(${target} src/main_web.cc src/platform/js_stream_web.cc)
   target_link_libraries(${target} PRIVATE chtconv_core)
@@ -53,26 +58,30 @@ endfunction()
 function(add_web_page page target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" SETTINGS)
   set(converter ${PROJECT_BINARY_DIR}/${target}/chtconv)
-  set(page_parts ${web_src}/encoding.js ${web_src}/page.js)
-  set(worker_parts ${converter}.js ${fflate} ${web_src}/sniff.js ${web_src}/unzip.js
-                   ${web_src}/worker.js)
+  # The modules of the page's script (page.js) and the worker's (worker.js).
+  set(modules ${web_src}/encoding.js ${web_src}/page.js ${web_src}/sniff.js
+              ${web_src}/unzip.js ${web_src}/worker.js ${fflate}/package.json)
   set(settings)
   foreach(setting IN LISTS arg_SETTINGS)
     list(APPEND settings --setting ${setting})
   endforeach()
-  set(fflate_licence ${PROJECT_SOURCE_DIR}/node_modules/fflate/LICENSE)
+  set(fflate_licence ${fflate}/LICENSE)
   get_filename_component(page_dir ${page} DIRECTORY)
+  get_filename_component(page_name ${page} NAME_WE)
+  # esbuild runs in the sources, and names each file of a bundle from there.
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${page_dir}
     COMMAND ${Python3_EXECUTABLE} ${web_src}/make_page.py ${web_src}/index.html
-            ${web_src}/style.css --page ${page_parts} --worker ${worker_parts}
+            ${web_src}/style.css --esbuild ${esbuild} --page ${web_src}/page.js
+            --worker ${web_src}/worker.js --converter ${converter}.js
             --wasm ${converter}.wasm ${settings}
             --notice chtconv=${PROJECT_SOURCE_DIR}/LICENSE
             "--notice=fflate, the zip library inside this page=${fflate_licence}"
-            -o ${page}
+            --work ${PROJECT_BINARY_DIR}/page-scripts/${page_name} -o ${page}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DEPENDS ${web_src}/make_page.py ${web_src}/index.html ${web_src}/style.css
-            ${page_parts} ${worker_parts} ${target} ${PROJECT_SOURCE_DIR}/LICENSE
-            ${fflate_licence}
+            ${modules} ${target} ${PROJECT_SOURCE_DIR}/LICENSE ${fflate_licence}
+            ${PROJECT_SOURCE_DIR}/package-lock.json
     VERBATIM)
 endfunction()
 
@@ -126,19 +135,24 @@ if(EXISTS ${CHTCONV_GOOGLETEST_SOURCES}/CMakeLists.txt)
     LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/unit_test_environment.js)
 endif()
 
-# The page in a real browser (make test-web): Debian's chromium, headless,
-# driven by playwright-core, against the Linux program's cheat files.
+# The page in real browsers (make test-web): Debian's chromium and
+# firefox-esr, headless, driven by puppeteer-core, against the Linux
+# program's cheat files.
 enable_testing()
-add_test(NAME web_page
-  COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
+set(page_test_environment
+  "CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html;CHTCONV_LOW_MEMORY_PAGE=${low_memory_page};CHTCONV_SMALL_SIZES_PAGE=${small_sizes_page};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py")
+foreach(browser chromium firefox)
+  add_test(NAME web_page_${browser}
+    COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
+  set_tests_properties(web_page_${browser} PROPERTIES
+    LABELS web
+    TIMEOUT 1200
+    ENVIRONMENT "${page_test_environment};CHTCONV_BROWSER=${browser};CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test/${browser}")
+endforeach()
 if(web_unit_tests)
   add_test(NAME web_unit_tests COMMAND node $<TARGET_FILE:chtconv_web_unit_tests>)
   set_tests_properties(web_unit_tests PROPERTIES LABELS web)
 endif()
-set_tests_properties(web_page PROPERTIES
-  LABELS web
-  TIMEOUT 1200
-  ENVIRONMENT "CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html;CHTCONV_LOW_MEMORY_PAGE=${low_memory_page};CHTCONV_SMALL_SIZES_PAGE=${small_sizes_page};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py;CHTCONV_TEST_DIR=${PROJECT_BINARY_DIR}/page_test")
 
 # The page's timings (make bench-web): the same driver in its bench mode.
 add_custom_target(bench_web

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "converter.h"
 #include "output_name.h"
 #include "pat/finding.h"
 #include "pat/list_check.h"
 #include "platform/js_stream.h"
+#include "text/text_input.h"
 
 extern "C" {
 // Shows a record on the page (src/web/library.js).
@@ -98,6 +100,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chtconv_convert(double input_size, double p
   chtconv_js_result(result.converted ? 1 : 0, static_cast<double>(result.cheats),
                     static_cast<double>(result.findings), result.message.data(),
                     result.message.size());
+}
+
+// Whether the converter refuses a file that starts with the `size` bytes at
+// `start` (its first block) as UTF-16 text: the page tells such a file from
+// a binary one, whose zero bytes it would share, by the converter's rule.
+extern "C" EMSCRIPTEN_KEEPALIVE int chtconv_starts_as_utf16(const char* start, double size) {
+  return refused_as_utf16(std::string_view(start, static_cast<std::size_t>(size))) ? 1 : 0;
 }
 
 // The program's words for the failures that the script meets itself, to

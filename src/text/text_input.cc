@@ -160,3 +160,11 @@ void TextInput::check_start() {
   }
   start_checked_ = true;
 }
+
+bool refused_as_utf16(std::string_view start) {
+  MemorySource source(start);
+  TextInput input(source);
+  std::string_view line;
+  input.read_line(&line);
+  return input.failure() == TextInput::Failure::kUtf16;
+}

@@ -121,4 +121,10 @@ class TextInput {
   bool after_mark_ends_line_ = true;  // the last byte counted after the mark is an LF
 };
 
+// Whether TextInput refuses an input that starts with `start` (all of it,
+// or as many of its first bytes as a reader looks at first) as UTF-16
+// text: for a caller that tells what a file is before converting it, by
+// the same rule.
+bool refused_as_utf16(std::string_view start);
+
 #endif  // CHTCONV_TEXT_TEXT_INPUT_H_

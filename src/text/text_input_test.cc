@@ -200,6 +200,10 @@ TEST(TextInputTest, RefusesUtf16Text) {
         EXPECT_FALSE(input.read_line(&line));
       }
     }
+    // The web page tells it from the first bytes alone, as the start of a
+    // longer file too.
+    EXPECT_TRUE(refused_as_utf16(bytes));
+    EXPECT_TRUE(refused_as_utf16(bytes + "B\0\r\0\n\0"s));
   }
 }
 
@@ -214,12 +218,16 @@ TEST(TextInputTest, ReadsTextThatIsNotUtf16) {
       {"\0A\0"s, {"\0A\0"s}},
       {"A\0B\n"s, {"A\0B"s}},
       {"\0\0\0\0\n"s, {"\0\0\0\0"s}},
+      // A 0x1A ends the text before a fourth byte.
+      {"\0\r\0\x1A\r"s, {"\0\r\0"s}},
+      {""s, {}},
   };
   for (const auto& c : cases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
       SCOPED_TRACE(testing::Message() << "chunk " << chunk);
       EXPECT_EQ(lines_of(c.bytes, chunk, 4096), c.lines);
     }
+    EXPECT_FALSE(refused_as_utf16(c.bytes));
   }
 }
 

@@ -8,9 +8,8 @@
 // inside a word and, for the East Asian encodings, two-byte characters
 // outside their common set count against it. The browser's language decides
 // between about equal candidates.
-'use strict';
 
-const kLegacyEncodings = [
+export const kLegacyEncodings = [
   ['windows-1252', 'Western (Windows-1252)'],
   ['windows-1250', 'Central European (Windows-1250)'],
   ['windows-1251', 'Cyrillic (Windows-1251)'],
@@ -54,7 +53,7 @@ const kScoredBytes = 16 << 10;
 
 // The lines of `bytes` that hold bytes outside ASCII and are not UTF-8 (up
 // to kScoredBytes of them): those the legacy encoding is for.
-function linesNotUtf8(bytes) {
+export function linesNotUtf8(bytes) {
   const utf8 = new TextDecoder('utf-8', { fatal: true });
   const lines = [];
   let kept = 0;
@@ -241,7 +240,7 @@ function eastAsianPlausibility(bytes, encoding) {
 // The encoding of the lines (those not UTF-8, from linesNotUtf8) and
 // whether it was found from them: { encoding, found }. Without such lines,
 // or where no encoding reads them, the browser's language's.
-function guessLegacyEncoding(lines, language) {
+export function guessLegacyEncoding(lines, language) {
   const preferred = browserLegacyEncoding(language);
   if (!lines.length) return { encoding: preferred, found: false };
   const joined = new Uint8Array(lines.reduce((size, line) => size + line.length + 1, 0));

@@ -1,31 +1,38 @@
 #!/usr/bin/env python3
 """Puts the web page together into one self-contained HTML file.
 
-Usage: make_page.py TEMPLATE STYLE --page PAGE_PARTS... --worker WORKER_PARTS...
-                    --wasm WASM [--setting NAME=NUMBER]... [--notice NAME=LICENCE]...
-                    -o OUTPUT
+Usage: make_page.py TEMPLATE STYLE --esbuild ESBUILD --page PAGE_MODULE
+                    --worker WORKER_MODULE --converter LOADER --wasm WASM
+                    [--setting NAME=NUMBER]... [--notice NAME=LICENCE]...
+                    --work DIR -o OUTPUT
 
 The template (index.html) holds five markers, once each: @NOTICES@ (a
 comment that holds the licence of each NAME the page is made of, which
 travel with the file), @CSP@ (the Content-Security-Policy's value), and
 @STYLE@, @PAGE_SCRIPT@ and @WORKER_SCRIPT@, each the whole content of its
-element, as the hashes are of the whole content. The page's script is the
-page parts one after the other. The worker's code is the worker parts one
-after the other (the converter's loader, the zip library, the worker's
-scripts), after a constant holding the converter's WebAssembly in base64
-and the object chtconvSettings, which holds the settings given (none for
-the page players get: a test build makes the worker's sizes small); it
-goes into a script element the browser does not run, from which the page
-makes the worker.
+element, as the hashes are of the whole content.
+The page's script and the worker's are each an ES module bundled by
+esbuild, with what it imports, into one script. The worker's imports three
+modules of the build by name: 'chtconv-converter' (the converter's loader,
+LOADER), 'chtconv-wasm' (its WebAssembly, WASM, as bytes) and
+'chtconv-settings' (the settings given, written as JSON into DIR: none for
+the page players get, a test build makes the worker's sizes small). The
+worker's script goes into a script element the browser does not run, from
+which the page makes the worker.
 The policy allows the page's own style and script by their SHA-256 hashes,
 the worker from a blob: address and WebAssembly compiled from bytes, and
-nothing else. The output depends on the inputs' bytes alone.
+nothing else. esbuild runs in the current directory, the repository's, and
+names the files of a bundle relative to it: the output depends on the
+inputs' bytes and those names alone.
 """
 
 import argparse
 import base64
 import hashlib
+import json
+import os
 import re
+import subprocess
 import sys
 
 MARKERS = ("@NOTICES@", "@CSP@", "@STYLE@", "@PAGE_SCRIPT@", "@WORKER_SCRIPT@")
@@ -57,13 +64,33 @@ def notices(pairs):
 
 
 def settings(pairs):
-    fields = []
+    fields = {}
     for pair in pairs:
         name, value = pair.split("=", 1)
         if not re.fullmatch(r"[A-Za-z]\w*", name) or not re.fullmatch(r"\d+", value):
             sys.exit(f"--setting {pair!r}: a name and a whole number are expected")
-        fields.append(f"{name}: {value}")
-    return "{" + ", ".join(fields) + "}"
+        fields[name] = int(value)
+    return fields
+
+
+# The browsers the page is for (README.md): esbuild writes what they run.
+TARGETS = "chrome97,edge97,firefox100,safari16"
+
+
+def bundle(esbuild, entry, aliases=()):
+    """The module `entry` and what it imports, as one script."""
+    # Strict, as a module is.
+    command = [esbuild, entry, "--bundle", "--format=iife", "--platform=browser",
+               f"--target={TARGETS}", "--charset=utf8", "--log-level=warning",
+               "--banner:js='use strict';"]
+    for name, path in aliases:
+        command.append(f"--alias:{name}={os.path.abspath(path)}")
+    command.append("--loader:.wasm=binary")
+    run = subprocess.run(command, capture_output=True)
+    sys.stderr.buffer.write(run.stderr)
+    if run.returncode != 0 or run.stderr:
+        sys.exit(f"esbuild could not bundle {entry} cleanly")
+    return run.stdout.decode("utf-8")
 
 
 def read(path):
@@ -75,9 +102,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("template")
     parser.add_argument("style")
-    parser.add_argument("--page", nargs="+", required=True, dest="page_parts")
-    parser.add_argument("--worker", nargs="+", required=True, dest="worker_parts")
+    parser.add_argument("--esbuild", required=True)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--worker", required=True)
+    parser.add_argument("--converter", required=True)
     parser.add_argument("--wasm", required=True)
+    parser.add_argument("--work", required=True)
     parser.add_argument("--setting", action="append", default=[], metavar="NAME=NUMBER")
     parser.add_argument("--notice", action="append", default=[], metavar="NAME=LICENCE")
     parser.add_argument("-o", "--output", required=True)
@@ -89,12 +119,14 @@ def main():
             sys.exit(f"{args.template}: {marker} must appear once")
 
     style = read(args.style)
-    page_script = "".join(read(part).rstrip("\n") + "\n" for part in args.page_parts)
-    with open(args.wasm, "rb") as file:
-        wasm = base64.b64encode(file.read()).decode("ascii")
-    worker_script = (f"var chtconvWasmBase64 = '{wasm}';\n" +
-                     f"var chtconvSettings = {settings(args.setting)};\n" +
-                     "".join(read(part).rstrip("\n") + "\n" for part in args.worker_parts))
+    os.makedirs(args.work, exist_ok=True)
+    settings_file = os.path.join(args.work, "settings.json")
+    with open(settings_file, "w", encoding="utf-8", newline="\n") as file:
+        json.dump(settings(args.setting), file)
+    page_script = bundle(args.esbuild, args.page)
+    worker_script = bundle(args.esbuild, args.worker, [
+        ("chtconv-converter", args.converter), ("chtconv-wasm", args.wasm),
+        ("chtconv-settings", settings_file)])
     for name, text in (("the style", style), ("the page's script", page_script),
                        ("the worker's script", worker_script)):
         check_embeddable(name, text)

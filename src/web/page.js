@@ -4,7 +4,8 @@
 // first few and its findings, a zip's lists each as if dropped, and a word
 // for every other file; on request, all of the list's cheat files as one
 // zip. The status line and the buttons stay in view, in a bar at the top.
-'use strict';
+
+import { guessLegacyEncoding, kLegacyEncodings, linesNotUtf8 } from './encoding.js';
 
 const kPreviewRecords = 5;
 // Findings shown at once; the others behind a control that opens them.

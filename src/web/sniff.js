@@ -3,10 +3,9 @@
 // all (a picture, an archive, a document, a program), or a list for the
 // converter. Players drop whatever they downloaded; only lists should come
 // back as cheat files.
-'use strict';
 
 // The first bytes looked at: the first block of the file.
-const kHeadBytes = 64 << 10;
+export const kHeadBytes = 64 << 10;
 
 // Signatures at the start of a file (or at `at`) that no text list has.
 const kNotListSignatures = [
@@ -61,16 +60,6 @@ function startsWith(bytes, signature, at = 0) {
   return true;
 }
 
-// Text in UTF-16, with a byte-order mark or without one (its first two
-// characters each beside a zero byte, as the converter tells it): the
-// converter refuses it with words of its own.
-function startsAsUtf16(head) {
-  if (startsWith(head, [0xff, 0xfe]) || startsWith(head, [0xfe, 0xff])) return true;
-  if (head.length < 4) return false;
-  const zeros = [0, 1, 2, 3].map((i) => head[i] === 0);
-  return zeros.join() === 'false,true,false,true' || zeros.join() === 'true,false,true,false';
-}
-
 // A text list may hold a stray zero byte in a line (the converter reads the
 // line up to it, and says so). Zero bytes that stand together, or are more
 // than one byte in 64, are the stuff of binary files.
@@ -98,9 +87,11 @@ function looksLikeCheatFile(head) {
   return /^(\xef\xbb\xbf)?\[0\][ \t]*\r?\n\s*Name=/.test(start);
 }
 
-// 'zip', 'cheat file', 'not a list' or 'list'.
-function fileKind(head) {
-  if (startsAsUtf16(head)) return 'list';
+// 'zip', 'cheat file', 'not a list' or 'list'. `utf16`: the converter reads
+// the file as UTF-16 text, which it refuses with words of its own, and
+// which is a list for the rest (its zero bytes would make it binary).
+export function fileKind(head, { utf16 }) {
+  if (utf16) return 'list';
   if (kZipSignatures.some((signature) => startsWith(head, signature))) return 'zip';
   if (kNotListSignatures.some(([at, signature]) => startsWith(head, signature, at))) {
     return 'not a list';

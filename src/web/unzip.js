@@ -9,11 +9,13 @@
 // that declares more than kMaxEntryBytes is refused as out of memory
 // before it is unpacked, and an inflate step unpacks at most
 // kInflateStepBytes of packed bytes.
-'use strict';
+
+import settings from 'chtconv-settings';
+import { Inflate } from 'fflate';
 
 // Why a zip or one of its entries can't be read, in the words that follow
 // "Error reading: ".
-class ZipFailure extends Error {}
+export class ZipFailure extends Error {}
 const kZipBroken = 'the zip is broken';
 const kZipEncrypted =
   'it is encrypted in the zip: unpack the zip with its password, then drop the list';
@@ -27,7 +29,7 @@ const kMaxTableBytes = 16 << 20;
 // An entry that unpacks to more than this is out of memory, as a list of
 // that size would be (the lists players have are kilobytes to a few
 // megabytes; a zip bomb declares gigabytes).
-const kMaxEntryBytes = chtconvSettings.maxEntryBytes ?? 1 << 30;
+const kMaxEntryBytes = settings.maxEntryBytes ?? 1 << 30;
 // Of packed bytes per inflate step: deflate unpacks at most about 1,032
 // bytes from one, so a step makes at most some 16 MiB.
 const kInflateStepBytes = 16 << 10;
@@ -157,7 +159,7 @@ function readExtra(extra, entry, rawName) {
 // The entries of the zip in `blob`, in the order of its table: { path,
 // flags, method, crc, packedSize, size, localOffset }. Names in a code page
 // are read in that of the reader's `language`.
-function zipEntries(blob, language) {
+export function zipEntries(blob, language) {
   const table = findTable(blob);
   const bytes = readBlob(blob, table.offset, table.offset + table.size);
   const data = view(bytes);
@@ -193,7 +195,7 @@ function zipEntries(blob, language) {
 // An entry's unpacked bytes, a piece at a time, as a byte source (read(size),
 // done) for the converter. Throws a ZipFailure where the entry can't be
 // unpacked, or unpacks to other bytes than it declared.
-class ZipEntryReader {
+export class ZipEntryReader {
   constructor(blob, entry, sliceBytes) {
     if (entry.flags & 0x41 || entry.method === 99) throw new ZipFailure(kZipEncrypted);
     if (entry.method !== 0 && entry.method !== 8) throw new ZipFailure(kZipMethod);
@@ -220,7 +222,7 @@ class ZipEntryReader {
     this.readMs = 0;
     this.reads = 0;
     if (entry.packedSize && entry.method === 8) {
-      this.inflater = new fflate.Inflate((bytes) => { if (bytes.length) this.pieces.push(bytes); });
+      this.inflater = new Inflate((bytes) => { if (bytes.length) this.pieces.push(bytes); });
     }
   }
 

@@ -1,18 +1,24 @@
 // Converts the files the page sends, one at a time, with the converter in
-// WebAssembly (createChtconv, and its bytes in chtconvWasmBase64, put
-// before this script in the page); on request makes the zip of the
-// page's cheat files (fflate). Each file is first told by its first block
-// (sniff.js): a list is converted, a zip unpacked and each list in it
-// converted (unzip.js), anything else refused with a word of the page's.
-// Files are read a slice at a time and cheat files handed out a block at a
-// time: neither sits whole in the WebAssembly memory, and the page stays
-// free while a large list converts. chtconvSettings (before this script)
-// is empty in the page players get; a test build of the page makes the
-// sizes below small, so that small files cross their boundaries.
-'use strict';
+// WebAssembly (its loader and its bytes, which the build of the page
+// bundles); on request makes the zip of the page's cheat files (fflate).
+// Each file is first told by its first block (sniff.js): a list is
+// converted, a zip unpacked and each list in it converted (unzip.js),
+// anything else refused with a word of the page's. Files are read a slice
+// at a time and cheat files handed out a block at a time: neither sits
+// whole in the WebAssembly memory, and the page stays free while a large
+// list converts. The settings are empty in the page players get; a test
+// build of the page makes the sizes below small, so that small files cross
+// their boundaries.
+
+import createChtconv from 'chtconv-converter';
+import wasmBinary from 'chtconv-wasm';
+import settings from 'chtconv-settings';
+import { Zip, ZipDeflate } from 'fflate';
+import { fileKind, kHeadBytes } from './sniff.js';
+import { ZipEntryReader, ZipFailure, zipEntries } from './unzip.js';
 
 // Read from a file at a time: fewer, larger reads are faster.
-const kSliceBytes = chtconvSettings.sliceBytes ?? 32 << 20;
+const kSliceBytes = settings.sliceBytes ?? 32 << 20;
 const kPreviewBytes = 200;  // of a name or a code list in the preview
 // Findings kept for the page, of however many the list has: every one of
 // any list a player would mend by hand, few enough for the page to hold.
@@ -26,13 +32,18 @@ const reader = new FileReaderSync();
 // Of the cheat file, put into the browser's storage at a time. Each Blob
 // made costs the browser some 40 ms besides its bytes: a 160 MB cheat file
 // was kept in 0.7 s in chunks of 64 MiB, 1.2 s in 16 MiB, 2 s in 4 MiB.
-const kChunkBytes = chtconvSettings.chunkBytes ?? 64 << 20;
+const kChunkBytes = settings.chunkBytes ?? 64 << 20;
 
 // The page's own words, for what is no list to convert.
 const kNotList = 'not a PAT list';
 const kCheatFile = 'already a Tavrin cheat file';
 
 let job = null;  // the conversion under way
+
+// A file that can't be converted, with the words the page shows beside it:
+// the worker goes on with the next file. Any other error is a fault of the
+// browser or the converter, after which the page starts a new worker.
+class FileFailure extends Error {}
 
 // Keeps the cheat file as it is written: each write is copied into one
 // chunk, reused, and each full chunk put into a Blob of its own, the
@@ -46,6 +57,7 @@ class ChunkKeeper {
     this.chunk = new Uint8Array(Math.min(kChunkBytes, Math.max(64 << 10, 2 * inputSize)));
     this.used = 0;
     this.keepMs = 0;  // time spent putting chunks into Blobs
+    this.chunks = 0;  // chunks kept, for the worker's account of the file
   }
   write(bytes) {
     let at = 0;
@@ -62,7 +74,7 @@ class ChunkKeeper {
     this.parts.push(new Blob([this.chunk.subarray(0, this.used)]));
     this.keepMs += performance.now() - start;
     this.used = 0;
-    ChunkKeeper.kept += 1;
+    this.chunks += 1;
   }
   // The whole cheat file.
   finish() {
@@ -71,7 +83,6 @@ class ChunkKeeper {
     return new Blob(this.parts, { type: 'application/octet-stream' });
   }
 }
-ChunkKeeper.kept = 0;  // chunks kept in all, for the worker's account of a file
 
 // A slice source over a Blob: serves reads of any size from slices of
 // kSliceBytes, fewer calls into the browser than the converter's blocks.
@@ -144,15 +155,8 @@ class Lookahead {
   get readMs() { return this.source.readMs - this.peekMs; }
 }
 
-function decodeBase64(text) {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
 const ready = createChtconv({
-  wasmBinary: decodeBase64(chtconvWasmBase64),
+  wasmBinary,
   previewBytes: kPreviewBytes,
   readInput(size) {
     try {
@@ -206,32 +210,40 @@ function convert(module, { fileName, input, size, preview }) {
   try {
     module._chtconv_convert(size, preview, kKeptFindings);
     const { result } = job;
-    if (!result.converted) throw result.message;
+    if (!result.converted) throw new FileFailure(result.message);
     let blob;
     try {
       blob = job.output.finish();
     } catch (error) {
       console.warn(`keeping ${name}:`, error);
-      throw messages.writeError;
+      throw new FileFailure(messages.writeError);
     }
     const { readMs } = job.input;
-    const { keepMs } = job.output;
+    const { keepMs, chunks } = job.output;
     return {
       type: 'converted', name, blob, records: result.cheats, preview: job.preview,
       findings: job.findings, findingCount: result.findings,
-      times: { readMs, keepMs, convertMs: performance.now() - start - readMs - keepMs },
+      times: { readMs, keepMs, convertMs: performance.now() - start - readMs - keepMs, chunks },
     };
   } finally {
     job = null;
   }
 }
 
-// The message of a read that failed in the script, not in the converter:
+// The failure of a read that failed in the script, not in the converter:
 // a zip's reason, or the worker's memory running out.
 function readFailure(error) {
-  if (error instanceof ZipFailure) return `Error reading: ${error.message}`;
-  if (error instanceof RangeError) return messages.outOfMemory;
-  return 'Error reading';
+  if (error instanceof ZipFailure) return new FileFailure(`Error reading: ${error.message}`);
+  if (error instanceof RangeError) return new FileFailure(messages.outOfMemory);
+  return new FileFailure('Error reading');
+}
+
+// What the file whose first block is `head` is (sniff.js), the converter
+// telling whether it reads it as UTF-16 text, which it refuses.
+function kindOf(module, head) {
+  const utf16 = module.ccall('chtconv_starts_as_utf16', 'number', ['array', 'number'],
+                             [head, head.length]) !== 0;
+  return fileKind(head, { utf16 });
 }
 
 // The first block of `input` (a Lookahead), which tells what the file is.
@@ -248,11 +260,10 @@ function headOf(input, fileName) {
 // refuses what is no list; hands the page the first block's lines as a
 // sample of the list's names.
 function takeList(module, { fileName, input, size, preview, head }) {
-  const kind = fileKind(head);
-  if (kind === 'zip' || kind === 'not a list') throw kNotList;
-  if (kind === 'cheat file') throw kCheatFile;
+  const kind = kindOf(module, head);
+  if (kind === 'zip' || kind === 'not a list') throw new FileFailure(kNotList);
+  if (kind === 'cheat file') throw new FileFailure(kCheatFile);
   let result;
-  const kept = ChunkKeeper.kept;
   try {
     result = convert(module, { fileName, input, size, preview });
   } catch (error) {
@@ -260,10 +271,9 @@ function takeList(module, { fileName, input, size, preview, head }) {
     throw error;
   }
   // Reading the first bytes, before the conversion, is reading too; and how
-  // many reads of the file and chunks of the cheat file it took.
+  // many reads of the file it took.
   result.times.readMs += input.peekMs;
   result.times.reads = input.source.reads;
-  result.times.chunks = ChunkKeeper.kept - kept;
   const lineEnd = head.length < size ? head.lastIndexOf(0x0a) : head.length - 1;
   result.sample = head.slice(0, lineEnd + 1);
   return result;
@@ -307,13 +317,9 @@ function takeZip(module, { file, preview, language }) {
       const head = headOf(input, fileName);
       result = takeList(module, { fileName, input, size: entry.size, preview, head });
     } catch (error) {
-      if (typeof error === 'string') {
-        result = { type: 'failed', message: error };
-      } else if (error instanceof ZipFailure) {
-        result = { type: 'failed', message: readFailure(error) };
-      } else {
-        throw error;
-      }
+      const failure = error instanceof ZipFailure ? readFailure(error) : error;
+      if (!(failure instanceof FileFailure)) throw error;
+      result = { type: 'failed', message: failure.message };
     }
     postMessage({ type: 'member done', result });
   }
@@ -327,19 +333,19 @@ function take(module, request) {
   const { file, preview } = request;
   const input = new Lookahead(new SliceReader(file));
   const head = headOf(input, file.name);
-  postMessage(fileKind(head) === 'zip' ? takeZip(module, request)
+  postMessage(kindOf(module, head) === 'zip' ? takeZip(module, request)
     : takeList(module, { fileName: file.name, input, size: file.size, preview, head }));
 }
 
 // One zip of the given cheat files, each deflated, read a slice at a time.
 function zip({ files }) {
   const parts = [];
-  const archive = new fflate.Zip((error, chunk) => {
+  const archive = new Zip((error, chunk) => {
     if (error) throw error;
     parts.push(chunk);
   });
   for (const { name, blob } of files) {
-    const entry = new fflate.ZipDeflate(name, { level: 6 });
+    const entry = new ZipDeflate(name, { level: 6 });
     archive.add(entry);
     const input = new SliceReader(blob);
     for (;;) {
@@ -412,11 +418,11 @@ onmessage = async ({ data }) => {
     if (data.type === 'convert') take(module, data);
     else if (data.type === 'zip') zip(data);
   } catch (error) {
-    // A message of ours, or a fault of the browser or the converter, after
+    // A file that failed, or a fault of the browser or the converter, after
     // which the page starts a new worker for the next file; the script's
     // own memory running out is the list's, as in the program.
-    if (typeof error === 'string') {
-      postMessage({ type: 'failed', message: error });
+    if (error instanceof FileFailure) {
+      postMessage({ type: 'failed', message: error.message });
     } else if (error instanceof RangeError) {
       const message = data.type === 'convert' ? messages.outOfMemory : 'Out of memory';
       postMessage({ type: 'failed', message, broken: true });

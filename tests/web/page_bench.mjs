@@ -1,6 +1,6 @@
 // The page's timings (make bench-web), run by page_test.mjs with
 // CHTCONV_WEB_BENCH=1 on the built chtconv.html opened from disk, in
-// headless chromium: the time from opening the page to its converter being
+// headless chromium (or firefox, CHTCONV_BROWSER=firefox): the time from opening the page to its converter being
 // ready; an 8 KB list chosen 20 times (median); five 100 MB lists chosen one
 // after another, each against the Linux program on the same file in the
 // same run. A pick's time is the page's own, from the file input's change
@@ -28,7 +28,8 @@ async function pick(page, file) {
     });
     observer.observe(results, { childList: true, subtree: true });
   }));
-  await page.getByLabel('Choose PAT files').setInputFiles([file]);
+  const picker = await page.$('#files');
+  await picker.uploadFile(file);
   const result = await timing;
   if (result.error) throw new Error(`${file}: ${result.error}`);
   return result;

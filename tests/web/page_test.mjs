@@ -1,9 +1,10 @@
-// The web page in a real browser: Debian's chromium, headless, driven by
-// playwright-core. The page is the built chtconv.html, opened from disk
-// (file://) as a player opens it with a double-click. Every request the
-// browser makes but the page's own file and the blob: addresses the page
-// makes for its worker and downloads is counted, and every request to a
-// network is refused: there must be none. Files are chosen through the
+// The web page in a real browser: Debian's chromium or firefox-esr
+// (CHTCONV_BROWSER), headless, driven by puppeteer-core (chromium over CDP,
+// firefox over WebDriver BiDi). The page is the built chtconv.html, opened
+// from disk (file://) as a player opens it with a double-click. Every
+// request the browser makes but the page's own file and the blob: addresses
+// the page makes for its worker and downloads is counted, and every request
+// to a network is refused: there must be none. Files are chosen through the
 // file input as a user chooses them; every download and every file of a
 // zip is compared byte for byte, name included, with what the Linux program
 // makes of the same file.
@@ -14,22 +15,24 @@
 // Otherwise it prints (asserts nothing about) the page's time for one 100 MB
 // list against the program's.
 //
-// Environment: CHTCONV_PAGE (the built page), CHTCONV_LOW_MEMORY_PAGE (the
-// test build whose converter may take 16 MiB), CHTCONV_SMALL_SIZES_PAGE (the
-// test build whose worker reads, keeps and unpacks in small sizes),
-// CHTCONV_PROGRAM (the Linux
-// program), CHTCONV_EXAMPLES, CHTCONV_GENERATE (bench/generate_pat.py),
-// CHTCONV_TEST_DIR (scratch; the screenshot lands here), CHROMIUM (default
-// /usr/bin/chromium), CHTCONV_WEB_LARGE_BYTES (default 100000000).
+// Environment: CHTCONV_BROWSER (chromium, the default, or firefox),
+// CHTCONV_PAGE (the built page), CHTCONV_LOW_MEMORY_PAGE (the test build
+// whose converter may take 16 MiB), CHTCONV_SMALL_SIZES_PAGE (the test build
+// whose worker reads, keeps and unpacks in small sizes), CHTCONV_PROGRAM
+// (the Linux program), CHTCONV_EXAMPLES, CHTCONV_GENERATE
+// (bench/generate_pat.py), CHTCONV_TEST_DIR (scratch; the screenshots land
+// here), CHROMIUM (default /usr/bin/chromium), FIREFOX (default
+// /usr/bin/firefox-esr), CHTCONV_WEB_LARGE_BYTES (default 100000000).
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import { buildSync } from 'esbuild';
+import puppeteer from 'puppeteer-core';
 import { makeZip } from './zip_fixtures.mjs';
 
 const env = (name, fallback) => {
@@ -37,6 +40,7 @@ const env = (name, fallback) => {
   if (value === undefined) throw new Error(`${name} is not set`);
   return value;
 };
+const browserName = env('CHTCONV_BROWSER', 'chromium');
 const pagePath = env('CHTCONV_PAGE');
 const lowMemoryPagePath = env('CHTCONV_LOW_MEMORY_PAGE');
 const smallSizesPagePath = env('CHTCONV_SMALL_SIZES_PAGE');
@@ -45,8 +49,13 @@ const examples = env('CHTCONV_EXAMPLES');
 const generator = env('CHTCONV_GENERATE');
 const scratch = env('CHTCONV_TEST_DIR');
 const chromiumPath = env('CHROMIUM', '/usr/bin/chromium');
+const firefoxPath = env('FIREFOX', '/usr/bin/firefox-esr');
 const largeBytes = Number(env('CHTCONV_WEB_LARGE_BYTES', '100000000'));
 const benchMode = env('CHTCONV_WEB_BENCH', '') === '1';
+if (!['chromium', 'firefox'].includes(browserName)) {
+  throw new Error(`CHTCONV_BROWSER: chromium or firefox, not ${browserName}`);
+}
+const firefox = browserName === 'firefox';
 
 fs.rmSync(scratch, { recursive: true, force: true });
 fs.mkdirSync(scratch, { recursive: true });
@@ -116,70 +125,134 @@ function records(file, first, legacy = 'windows-1252') {
   };
 }
 
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  // Chromium's sandbox can't start as root, as in a CI container.
-  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
-});
+// A browser whose language is `locale`, its downloads saved without a
+// question into a folder of their own, which the test empties after each.
+const downloadDirs = new Map();  // of each browser
+let launches = 0;
+async function launch({ locale = 'en-US' } = {}) {
+  const dir = path.join(scratch, `browser-${++launches}`);
+  const downloadDir = path.join(dir, 'downloads');
+  fs.mkdirSync(downloadDir, { recursive: true });
+  const options = {
+    headless: true,
+    defaultViewport: { width: 900, height: 700, deviceScaleFactor: 1 },
+    // A pause in the page (a large list converting) is not a lost browser.
+    protocolTimeout: 600_000,
+  };
+  const browser = await puppeteer.launch(firefox ? {
+    ...options,
+    browser: 'firefox',
+    executablePath: firefoxPath,
+    // Firefox writes its caches under HOME, which may not be writable.
+    env: { ...process.env, HOME: dir },
+    extraPrefsFirefox: {
+      'intl.accept_languages': locale,
+      'browser.download.dir': downloadDir,
+      'browser.download.folderList': 2,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream,application/zip',
+    },
+  } : {
+    ...options,
+    browser: 'chrome',
+    executablePath: chromiumPath,
+    // Chromium's sandbox can't start as root, as in a CI container.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+           '--disable-quic', `--accept-lang=${locale}`],
+    downloadBehavior: { policy: 'allow', downloadPath: downloadDir },
+  });
+  downloadDirs.set(browser, downloadDir);
+  return browser;
+}
 
-// Every request but the page's own file and blob: addresses is counted,
-// and any to a network refused; the Content-Security-Policy must refuse
-// nothing the page does, and no script may fail.
+const browser = await launch();
+
+// Every request but the page's own file and the addresses of bytes in
+// memory is counted, and any to a network refused; the
+// Content-Security-Policy must refuse nothing the page does, and no script
+// may fail. Bytes in memory: the page's blob: addresses, and data:, which
+// Firefox's own style of a list's bullets loads a font from (the policy
+// allows the page itself none).
+const inMemory = /^(blob|data):/;
 const pageUrls = new Set([pagePath, lowMemoryPagePath, smallSizesPagePath]
   .map((file) => pathToFileURL(file).href));
 const requests = [];
 const problems = [];
-async function newContext(options = {}) {
-  const context = await browser.newContext({
-    acceptDownloads: true, viewport: { width: 900, height: 700 }, deviceScaleFactor: 1, ...options,
-  });
-  context.on('request', (request) => {
+async function watchRequests(page) {
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
     const url = request.url();
-    if (!pageUrls.has(url) && !url.startsWith('blob:')) requests.push(url);
+    if (!pageUrls.has(url) && !inMemory.test(url)) requests.push(url);
+    if (/^(https?|wss?|ftp):/.test(url)) request.abort('blockedbyclient');
+    else request.continue();
   });
-  await context.route(/^(https?|wss?|ftp):/, (route) => route.abort('blockedbyclient'));
-  return context;
 }
-const context = await newContext();
 
 // `failing`: a page made to fail, whose errors are its own; a refusal by
-// the Content-Security-Policy still counts.
+// the Content-Security-Policy still counts (Chromium says it in the
+// console, Firefox as an error of the page).
 function watch(page, failing = false) {
+  const refused = (text) => /Content.Security.Policy/i.test(text);
   const onConsole = (message) => {
-    const refused = /Content.Security.Policy/i.test(message.text());
-    if (refused || (message.type() === 'error' && !failing)) problems.push(message.text());
+    if (refused(message.text()) || (message.type() === 'error' && !failing)) {
+      problems.push(message.text());
+    }
   };
   page.on('console', onConsole);
-  page.on('worker', (worker) => worker.on('console', onConsole));
-  page.on('pageerror', (error) => { if (!failing) problems.push(String(error)); });
-  page.on('websocket', (socket) => requests.push(socket.url()));
+  page.on('workercreated', (worker) => worker.on('console', onConsole));
+  page.on('pageerror', (error) => {
+    if (!failing || refused(String(error))) problems.push(String(error));
+  });
 }
 
 // Opens the page from disk and waits until its converter is ready.
-async function openPage({ file = pagePath, within = context, ready = true } = {}) {
+async function openPage({ file = pagePath, within = browser, ready = true } = {}) {
   const page = await within.newPage();
+  await watchRequests(page);
   watch(page, !ready);
   await page.goto(pathToFileURL(file).href);
-  if (ready) await page.waitForFunction(() => document.body.dataset.ready, null, { timeout: 60_000 });
+  if (ready) await page.waitForFunction(() => document.body.dataset.ready, { timeout: 60_000 });
   return page;
 }
+
+// What the elements `selector` of `within` (a page or an element) show.
+const innerText = (within, selector) => within.$eval(selector, (node) => node.innerText);
+const innerTexts = (within, selector) =>
+  within.$$eval(selector, (nodes) => nodes.map((node) => node.innerText));
+const countOf = (within, selector) => within.$$eval(selector, (nodes) => nodes.length);
+const visible = (page, selector) => page.$eval(selector, (node) => node.checkVisibility());
+
+// The entries that show their cheat file or their error.
+const doneEntries = (page) => page.$$eval('#results > li', (items) =>
+  items.filter((li) => li.querySelector('a[download], .error')).length);
 
 // Chooses `files` through the file input and waits for each to show its
 // cheat file or its error: the entries in the order of the files (a new
 // batch goes to the top of the list).
 async function choose(page, files) {
-  const done = () => page.locator('#results > li').filter({ has: page.locator('a[download], .error') }).count();
-  const before = await done();
-  await page.getByLabel('Choose PAT files').setInputFiles(files);
+  const before = await doneEntries(page);
+  const picker = await page.$('#files');
+  await picker.uploadFile(...files);
   await page.waitForFunction(
     (n) => [...document.querySelectorAll('#results > li')]
       .filter((li) => li.querySelector('a[download], .error')).length === n,
-    before + files.length, { timeout: 600_000, polling: 50 });
-  const items = page.locator('#results > li');
-  const entries = [];
-  for (let i = 0; i < files.length; ++i) entries.push(items.nth(i));
-  return entries;
+    { timeout: 600_000, polling: 50 }, before + files.length);
+  return (await page.$$('#results > li')).slice(0, files.length);
+}
+
+// Drops `files` on the page, as a player drags them from a folder.
+async function dropFiles(page, files) {
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const { name, base64 } of list) {
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+    }
+    document.getElementById('drop').dispatchEvent(new DragEvent('drop', {
+      dataTransfer: transfer, bubbles: true, cancelable: true, composed: true,
+    }));
+  }, files.map((file) => ({ name: path.basename(file),
+                            base64: fs.readFileSync(file).toString('base64') })));
 }
 
 // Gives `files` to the page, chosen through the file input or dropped on
@@ -189,48 +262,65 @@ async function choose(page, files) {
 async function takeAll(page, files, { dropped = false } = {}) {
   await page.evaluate(() => { document.getElementById('status').dataset.state = ''; });
   if (dropped) {
-    const dataTransfer = await page.evaluateHandle((list) => {
-      const transfer = new DataTransfer();
-      for (const { name, base64 } of list) {
-        transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
-      }
-      return transfer;
-    }, files.map((file) => ({ name: path.basename(file),
-                              base64: fs.readFileSync(file).toString('base64') })));
-    await page.dispatchEvent('#drop', 'drop', { dataTransfer });
+    await dropFiles(page, files);
   } else {
-    await page.getByLabel('Choose PAT files').setInputFiles(files);
+    const picker = await page.$('#files');
+    await picker.uploadFile(...files);
   }
   await page.waitForFunction(() => document.getElementById('status').dataset.state === 'done',
-                             null, { timeout: 600_000, polling: 50 });
-  return page.locator('#results > li');
+                             { timeout: 600_000, polling: 50 });
+  return page.$$('#results > li');
 }
 
-// The heading and the failure of each entry (null where it has none).
-function headingsAndFailures(entries) {
-  return entries.evaluateAll((items) => items.map((li) => [
+// The heading and the failure of each entry of the page (null where it has
+// none).
+function headingsAndFailures(page) {
+  return page.$$eval('#results > li', (items) => items.map((li) => [
     li.querySelector('h2').textContent, li.querySelector('.error')?.textContent ?? null]));
+}
+
+// A module of the page (src/web), bundled as a script that puts its exports
+// in the global `name`, to run on its own in a blank page.
+function bundledModule(file, name) {
+  const entry = fileURLToPath(new URL(`../../src/web/${file}`, import.meta.url));
+  const { outputFiles: [script] } = buildSync({ entryPoints: [entry], bundle: true, write: false,
+                                                format: 'iife', globalName: name });
+  return script.text;
+}
+
+// The file that `click` makes the page download: the name the browser
+// saved it under, and where it is now. The download folder holds nothing
+// else: it is done once the file alone is there (Chromium writes a
+// .crdownload file first, Firefox a .part file beside an empty one).
+let downloads = 0;
+async function downloaded(page, click) {
+  const dir = downloadDirs.get(page.browser());
+  await click();
+  const deadline = Date.now() + 120_000;
+  let name;
+  for (;;) {
+    const files = fs.readdirSync(dir);
+    if (files.length === 1 && !/^\.|\.(crdownload|part)$/.test(files[0])) [name] = files;
+    if (name || Date.now() > deadline) break;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.ok(name, `no download came: ${fs.readdirSync(dir)}`);
+  const saved = path.join(scratch, `download-${++downloads}`);
+  fs.renameSync(path.join(dir, name), saved);
+  return { name, saved };
 }
 
 // The zip of the list's cheat files, through its button.
 async function downloadZip(page) {
-  const button = page.locator('#zip');
-  await button.waitFor({ state: 'visible' });
-  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 600_000 }),
-                                    button.click()]);
-  const saved = path.join(scratch, `download-${++downloads}`);
-  await file.saveAs(saved);
-  await file.delete();
-  return { name: file.suggestedFilename(), saved };
+  await page.waitForSelector('#zip', { visible: true });
+  return downloaded(page, () => page.click('#zip'));
 }
 
-let downloads = 0;
 async function download(link) {
-  const [file] = await Promise.all([link.page().waitForEvent('download'), link.click()]);
-  const saved = path.join(scratch, `download-${++downloads}`);
-  await file.saveAs(saved);
-  await file.delete();
-  return { name: file.suggestedFilename(), attribute: await link.getAttribute('download'), saved };
+  // In the middle of the window, where the bar at its top can't cover it.
+  await link.evaluate((a) => a.scrollIntoView({ block: 'center' }));
+  const got = await downloaded(link.frame.page(), () => link.click());
+  return { ...got, attribute: await link.evaluate((a) => a.getAttribute('download')) };
 }
 
 // The entry of `input` gives the program's cheat file: same name, same
@@ -239,18 +329,18 @@ async function download(link) {
 // second file of one name); `legacy` the encoding of names not in UTF-8.
 async function checkEntry(entry, input, { name, legacy } = {}) {
   const expected = programOutput(input);
-  const link = entry.locator('a[download]');
-  assert.equal(await link.count(), 1, `${input}: ${await entry.innerText()}`);
-  const got = await download(link);
+  const links = await entry.$$('a[download]');
+  const text = await entry.evaluate((li) => li.innerText);
+  assert.equal(links.length, 1, `${input}: ${text}`);
+  const got = await download(links[0]);
   assert.equal(got.attribute, name ?? expected.name, `${input}: the download's name`);
   assert.equal(got.name, name ?? expected.name, `${input}: the name the browser saves it under`);
   assert.equal(sha256(got.saved), sha256(expected.file), `${input}: the bytes`);
   fs.rmSync(got.saved);
 
   const want = records(expected.file, 5, legacy);
-  const text = await entry.innerText();
   assert.match(text, new RegExp(`: ${want.count.toLocaleString('en')} cheats?\\b`), text);
-  const rows = await entry.locator('tbody tr').evaluateAll((trs) =>
+  const rows = await entry.$$eval('tbody tr', (trs) =>
     trs.map((tr) => ({ name: tr.cells[0].textContent, codes: tr.cells[1].textContent })));
   assert.deepEqual(rows, want.first, `${input}: the preview`);
   return expected;
@@ -297,18 +387,18 @@ fs.copyFileSync(example, outsideAscii);
 
 await test('the bundled example, opened from disk, and the screenshot', async () => {
   const page = await openPage();
-  assert.equal(await page.locator('#status').innerText(), 'Ready');
+  assert.equal(await innerText(page, '#status'), 'Ready');
   // The file picker is the first stop of the keyboard.
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'files');
   const [entry] = await choose(page, [example]);
   await checkEntry(entry, example);
-  assert.equal(await page.locator('#status').innerText(), 'cheats.pat converted to cheats.dat: 6 cheats');
-  assert.equal(await page.locator('#taken').innerText(), 'Taken: cheats.pat');
+  assert.equal(await innerText(page, '#status'), 'cheats.pat converted to cheats.dat: 6 cheats');
+  assert.equal(await innerText(page, '#taken'), 'Taken: cheats.pat');
   // Read in one slice, kept in one chunk.
-  const { reads, chunks } = JSON.parse(await entry.getAttribute('data-times'));
+  const { reads, chunks } = JSON.parse(await entry.evaluate((li) => li.dataset.times));
   assert.deepEqual([reads, chunks], [1, 1]);
-  assert.ok(await page.locator('#zip').isHidden(), 'a zip of one file is offered');
+  assert.ok(!await visible(page, '#zip'), 'a zip of one file is offered');
   const shot = path.join(scratch, 'web-page.png');
   await page.screenshot({ path: shot, fullPage: true });
   console.log(`screenshot: ${shot}`);
@@ -319,15 +409,9 @@ await test('a file dropped on the page', async () => {
   const dropped = path.join(inputs, 'dropped.pat');
   fs.copyFileSync(example, dropped);
   const page = await openPage();
-  const dataTransfer = await page.evaluateHandle((base64) => {
-    const transfer = new DataTransfer();
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    transfer.items.add(new File([bytes], 'dropped.pat'));
-    return transfer;
-  }, fs.readFileSync(dropped).toString('base64'));
-  await page.dispatchEvent('#drop', 'drop', { dataTransfer });
-  await page.locator('#results > li a[download]').waitFor();
-  await checkEntry(page.locator('#results > li').first(), dropped);
+  await dropFiles(page, [dropped]);
+  await page.waitForSelector('#results > li a[download]');
+  await checkEntry(await page.$('#results > li'), dropped);
   await page.close();
 });
 
@@ -359,10 +443,38 @@ await test('names in Windows-1252 and a long code list, in the preview', async (
   const page = await openPage();
   const [entry] = await choose(page, [western]);
   await checkEntry(entry, western);
-  const rows = await entry.locator('tbody td').allInnerTexts();
+  const rows = await innerTexts(entry, 'tbody td');
   assert.equal(rows[0], 'Caf\u00e9 cr\u00e8me');
   assert.equal(rows[2], 'x' + '\u00e9'.repeat(99) + '\u2026');
   assert.match(rows[5], /^FF0300:00FF, FF0302:0001, .*\u2026$/);
+  await page.close();
+});
+
+await test('short names beside a long code list keep a column to be read in', async () => {
+  // Names of a word or two, and a group of 40 codes, whose list wraps: the
+  // name column is not squeezed to a letter a line.
+  const longCodes = path.join(inputs, 'long-codes.pat');
+  const lines = ['FF0100:0005\t- Infinite lives', 'FF0300:00FF\t|\\ Weapons'];
+  for (let i = 0; i < 40; ++i) {
+    lines.push(`FF03${(i + 2).toString(16).padStart(2, '0')}:0001\t| |- x Laser`);
+  }
+  lines.push('FF0400:0001\t|/');
+  fs.writeFileSync(longCodes, lines.join('\r\n') + '\r\n');
+  const page = await openPage();
+  const [entry] = await choose(page, [longCodes]);
+  await checkEntry(entry, longCodes);
+  const names = await entry.$$eval('tr > :first-child', (cells) => cells.map((cell) => {
+    const range = document.createRange();
+    range.selectNodeContents(cell);
+    return { name: cell.textContent, lines: range.getClientRects().length };
+  }));
+  assert.deepEqual(names, ['Name', 'Infinite lives', 'Laser'].map((name) => ({ name, lines: 1 })));
+  const codesLines = await entry.$eval('tbody tr:last-child > :last-child', (cell) => {
+    const range = document.createRange();
+    range.selectNodeContents(cell);
+    return range.getClientRects().length;
+  });
+  assert.ok(codesLines > 1, `the codes in ${codesLines} lines`);
   await page.close();
 });
 
@@ -381,28 +493,31 @@ open(sys.argv[1], "wb").write("".join(line + "\\r\\n" for line in lines).encode(
 
 await test('a list in Shift_JIS shows its Japanese names, in a Japanese or an English browser', async () => {
   for (const locale of ['ja-JP', 'en-US']) {
-    const localeContext = await newContext({ locale });
-    const page = await openPage({ within: localeContext });
+    const localeBrowser = locale === 'en-US' ? browser : await launch({ locale });
+    const page = await openPage({ within: localeBrowser });
+    assert.equal(await page.evaluate(() => navigator.language), locale);
     const [entry] = await choose(page, [japanese]);
     await checkEntry(entry, japanese, { legacy: 'shift_jis' });
-    const names = () => entry.locator('tbody td:first-child').allInnerTexts();
+    const names = () => innerTexts(entry, 'tbody td:first-child');
     assert.deepEqual(await names(),
                      ['無限ライフ', 'ステージセレクト', 'x' + 'あ'.repeat(99) + '\u2026'], locale);
     // The encoding is said beside the file, found from the list's bytes.
-    const choice = entry.getByLabel('Names not in UTF-8 shown as');
-    assert.equal(await choice.inputValue(), 'shift_jis', locale);
-    assert.match(await entry.locator('.encoding').innerText(), /\(found from the list\)$/);
+    const choice = await entry.$('.encoding label select');
+    assert.equal(await entry.$eval('.encoding label', (label) => label.firstChild.textContent),
+                 'Names not in UTF-8 shown as ');
+    assert.equal(await choice.evaluate((select) => select.value), 'shift_jis', locale);
+    assert.match(await innerText(entry, '.encoding'), /\(found from the list\)$/);
     if (locale === 'en-US') {
       // Another encoding, for this file, changes its preview only.
       // (Node's TextDecoder reads windows-1252 as ISO-8859-1: the browser's
       // own decoder says what the name is in windows-1252.)
-      await choice.selectOption('windows-1252');
+      await choice.select('windows-1252');
       const western = await page.evaluate(() => new TextDecoder('windows-1252').decode(
         Uint8Array.of(0x96, 0xb3, 0x8c, 0xc0, 0x83, 0x89, 0x83, 0x43, 0x83, 0x74)));
       assert.equal(western, '\u2013\u00b3\u0152\u00c0\u0192\u2030\u0192C\u0192t');
       assert.equal((await names())[0], western);
-      assert.match(await entry.locator('.encoding').innerText(), /\(as chosen\)$/);
-      const saved = await download(entry.locator('a[download]'));
+      assert.match(await innerText(entry, '.encoding'), /\(as chosen\)$/);
+      const saved = await download(await entry.$('a[download]'));
       assert.equal(sha256(saved.saved), sha256(programOutput(japanese).file));
     }
     // The list in a zip whose names are in the code page of the Windows
@@ -416,10 +531,10 @@ await test('a list in Shift_JIS shows its Japanese names, in a Japanese or an En
     fs.writeFileSync(archive, makeZip([{ data: fs.readFileSync(japanese),
       nameBytes: Buffer.concat([Buffer.from(nameBytes, 'hex'), Buffer.from('.pat')]) }]));
     const unzipped = await takeAll(page, [archive]);
-    assert.equal(await unzipped.nth(1).locator('h2').innerText(), name);
-    await checkEntry(unzipped.nth(1), named, { legacy: 'shift_jis' });
+    assert.equal(await innerText(unzipped[1], 'h2'), name);
+    await checkEntry(unzipped[1], named, { legacy: 'shift_jis' });
     await page.close();
-    await localeContext.close();
+    if (localeBrowser !== browser) await localeBrowser.close();
   }
 });
 
@@ -430,11 +545,11 @@ await test('three files at once, and the zip of their cheat files', async () => 
   const entries = await choose(page, files);
   const expected = [];
   for (let i = 0; i < files.length; ++i) expected.push(await checkEntry(entries[i], files[i]));
-  assert.equal(await page.locator('#status').innerText(), '3 of 3 files converted');
+  assert.equal(await innerText(page, '#status'), '3 of 3 files converted');
 
   const zip = await downloadZip(page);
   assert.equal(zip.name, 'cheat-files.zip');
-  assert.equal(await page.locator('#status').innerText(), 'All 3 cheat files are in cheat-files.zip');
+  assert.equal(await innerText(page, '#status'), 'All 3 cheat files are in cheat-files.zip');
   const unpacked = path.join(scratch, 'unpacked');
   assert.deepEqual(unzip(zip.saved, unpacked), expected.map(({ name }) => name));
   for (const { name, file } of expected) {
@@ -463,8 +578,8 @@ await test('two files of the same name, told apart in the list as in the zip', a
 await test('a visit: each batch on top, its own status and zip, and the list cleared', async () => {
   const page = await openPage();
   await choose(page, [example, outsideAscii]);
-  assert.equal(await page.locator('#status').innerText(), '2 of 2 files converted');
-  assert.ok(await page.locator('#zip').isVisible());
+  assert.equal(await innerText(page, '#status'), '2 of 2 files converted');
+  assert.ok(await visible(page, '#zip'));
   // What the status line and the zip button show from the next choice on.
   await page.evaluate(() => {
     window.seen = [];
@@ -482,21 +597,23 @@ await test('a visit: each batch on top, its own status and zip, and the list cle
                    { status: `several-mb.pat converted to several-mb.dat: ${count} cheats`, zip: true });
   // The newest file is at the top, the first batch below it, and the page
   // says each event once.
-  assert.deepEqual(await page.locator('#results h2').allInnerTexts(),
+  assert.deepEqual(await innerTexts(page, '#results h2'),
                    ['several-mb.pat', 'cheats.pat', 'ゲーム ğame.v2.pat']);
-  assert.equal(await page.getByText(seen.at(-1).status).count(), 1);
-  assert.equal(await page.locator('#zip').innerText(), 'Download all 3 cheat files as one zip');
+  assert.equal(await page.evaluate((said) => document.body.innerText.split(said).length - 1,
+                                   seen.at(-1).status), 1);
+  assert.equal(await innerText(page, '#zip'), 'Download all 3 cheat files as one zip');
 
-  await page.getByRole('button', { name: 'Clear the list' }).click();
-  assert.equal(await page.locator('#results > li').count(), 0);
-  assert.ok(await page.locator('#zip').isHidden());
-  assert.ok(await page.locator('#clear').isHidden());
-  assert.equal(await page.locator('#status').innerText(), 'The list is cleared');
+  assert.equal(await innerText(page, '#clear'), 'Clear the list');
+  await page.click('#clear');
+  assert.equal(await countOf(page, '#results > li'), 0);
+  assert.ok(!await visible(page, '#zip'));
+  assert.ok(!await visible(page, '#clear'));
+  assert.equal(await innerText(page, '#status'), 'The list is cleared');
   // The list starts again: a single file offers no zip, and is not named
   // "(2)" after the cleared list's file of the same name.
   const [again] = await choose(page, [example]);
   await checkEntry(again, example);
-  assert.ok(await page.locator('#zip').isHidden());
+  assert.ok(!await visible(page, '#zip'));
   await page.close();
 });
 
@@ -531,7 +648,7 @@ await test('the findings of chtconv --check beside each file, a byte-order mark 
   const page = await openPage();
   const [withFindings, refused, clean] = await choose(page, [flawed, utf16, example]);
   await checkEntry(withFindings, flawed);
-  const shown = await withFindings.locator('.notes li').evaluateAll((items) => items.map((li) => ({
+  const shown = await withFindings.$$eval('.notes li', (items) => items.map((li) => ({
     line: li.querySelector('.line').textContent, text: li.querySelector('code').textContent,
     message: li.childNodes[1].textContent,
   })));
@@ -539,13 +656,13 @@ await test('the findings of chtconv --check beside each file, a byte-order mark 
   assert.deepEqual(shown, want.map(({ line, message }) => ({
     line: `Line ${line}: `, message, text: lines[line - 1],
   })));
-  assert.match(await withFindings.locator('.notes > p').first().innerText(),
+  assert.match(await innerText(withFindings, '.notes > p'),
                new RegExp(`^${want.length} findings: `));
-  assert.equal(await refused.locator('.error').innerText(),
+  assert.equal(await innerText(refused, '.error'),
                'Error reading: UTF-16 text, save it as ANSI or UTF-8');
-  assert.equal(await refused.locator('a').count(), 0);
+  assert.equal(await countOf(refused, 'a'), 0);
   await checkEntry(clean, example);
-  assert.equal(await clean.locator('.notes').innerText(), '');
+  assert.equal(await innerText(clean, '.notes'), '');
   await page.close();
 });
 
@@ -556,14 +673,14 @@ await test('a file the browser cannot read shows its error, and the next file co
   fs.copyFileSync(example, gone);
   const page = await openPage();
   const chosen = choose(page, [several, gone, example]);
-  await page.locator('#results > li').nth(2).waitFor();
+  await page.waitForSelector('#results > li:nth-child(3)');
   fs.rmSync(gone);
   const [first, failed, converted] = await chosen;
   await checkEntry(first, several);
-  assert.equal(await failed.locator('.error').innerText(), 'Error reading');
-  assert.equal(await failed.locator('a').count(), 0);
+  assert.equal(await innerText(failed, '.error'), 'Error reading');
+  assert.equal(await countOf(failed, 'a'), 0);
   await checkEntry(converted, example);
-  assert.equal(await page.locator('#status').innerText(),
+  assert.equal(await innerText(page, '#status'),
                '2 of 3 files converted; 1 could not be: see below');
   await page.close();
 });
@@ -576,7 +693,7 @@ await test('a list that needs more memory than the page may take', async () => {
                                         Buffer.from('\r\n')]));
   const page = await openPage({ file: lowMemoryPagePath });
   const [failed, converted] = await choose(page, [long, example]);
-  assert.equal(await failed.locator('.error').innerText(), 'Error reading: out of memory');
+  assert.equal(await innerText(failed, '.error'), 'Error reading: out of memory');
   await checkEntry(converted, example);
   await page.close();
   fs.rmSync(long);
@@ -587,11 +704,11 @@ await test('a converter that cannot start says so', async () => {
   // covers, is changed, and the page's own script is as built.
   const spoilt = path.join(scratch, 'spoilt.html');
   fs.writeFileSync(spoilt, fs.readFileSync(pagePath, 'utf8')
-    .replace(/chtconvWasmBase64 = 'AGFzbQ/, "chtconvWasmBase64 = 'AAAAAA"));
+    .replace('"AGFzbQ', '"AAAAAA'));
   pageUrls.add(pathToFileURL(spoilt).href);
   const page = await openPage({ file: spoilt, ready: false });
   await page.waitForFunction(() => document.getElementById('status').dataset.state === 'broken');
-  assert.match(await page.locator('#status').innerText(), /^The converter could not start: .*CompileError/);
+  assert.match(await innerText(page, '#status'), /^The converter could not start: .*CompileError/);
   await page.close();
 });
 
@@ -623,12 +740,13 @@ def encoded(codec, texts):
 print(json.dumps({key: encoded(codec, texts) for key, (codec, texts) in names.items()}))`,
   JSON.stringify(names)], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
-  const page = await openPage();
-  const found = await page.evaluate((lists) => Object.fromEntries(Object.entries(lists).map(
-    ([key, base64]) => {
+  // The page's module, in a blank page of the browser, whose decoders it uses.
+  const page = await browser.newPage();
+  const found = await page.evaluate(`${bundledModule('encoding.js', 'encoding')};
+    Object.fromEntries(Object.entries(${run.stdout}).map(([key, base64]) => {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-      return [key, guessLegacyEncoding(linesNotUtf8(bytes), 'en-US').encoding];
-    })), JSON.parse(run.stdout));
+      return [key, encoding.guessLegacyEncoding(encoding.linesNotUtf8(bytes), 'en-US').encoding];
+    }))`);
   assert.deepEqual(found, Object.fromEntries(Object.keys(names).map((key) => [key, key])));
   await page.close();
 });
@@ -653,22 +771,22 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
 
   const page = await openPage();
   const entries = await takeAll(page, [picture, archive], { dropped: true });
-  assert.deepEqual(await headingsAndFailures(entries), [
+  assert.deepEqual(await headingsAndFailures(page), [
     ['screenshot.png', 'not a PAT list'], ['cheats.zip', null], ['cheats.pat', null],
     ['cheats.pat', null], ['zipped.pat', null]]);
-  assert.equal(await entries.nth(0).locator('a').count(), 0);
-  assert.equal(await entries.nth(1).locator('.result').innerText(),
+  assert.equal(await countOf(entries[0], 'a'), 0);
+  assert.equal(await innerText(entries[1], '.result'),
                '3 PAT lists in this zip, each shown below');
-  assert.equal(await entries.nth(1).locator('.passed').innerText(),
+  assert.equal(await innerText(entries[1], '.passed'),
                'Passed over, not PAT lists: game/readme.txt, cover.png');
-  const expected = [await checkEntry(entries.nth(2), example),
-                    await checkEntry(entries.nth(3), japanese, { name: 'cheats (2).dat',
-                                                                 legacy: 'shift_jis' }),
-                    await checkEntry(entries.nth(4), zipped)];
-  assert.equal(await entries.nth(3).locator('.from').innerText(), 'from cheats.zip');
-  assert.equal(await page.locator('#status').innerText(),
+  const expected = [await checkEntry(entries[2], example),
+                    await checkEntry(entries[3], japanese, { name: 'cheats (2).dat',
+                                                             legacy: 'shift_jis' }),
+                    await checkEntry(entries[4], zipped)];
+  assert.equal(await innerText(entries[3], '.from'), 'from cheats.zip');
+  assert.equal(await innerText(page, '#status'),
                '3 of 4 files converted; 1 could not be: see below');
-  assert.equal(await page.locator('#taken').innerText(),
+  assert.equal(await innerText(page, '#taken'),
                'Taken: 2 files (screenshot.png, cheats.zip)');
 
   const zip = await downloadZip(page);
@@ -708,20 +826,20 @@ await test('files that are no list, a cheat file and an empty list, each with it
 
   const page = await openPage();
   const entries = await takeAll(page, [...cases.map(([file]) => file), empty]);
-  assert.deepEqual(await headingsAndFailures(entries), [
+  assert.deepEqual(await headingsAndFailures(page), [
     ...cases.map(([file, word]) => [path.basename(file), word]), ['empty.pat', null]]);
-  for (let i = 0; i < cases.length; ++i) assert.equal(await entries.nth(i).locator('a').count(), 0);
+  for (let i = 0; i < cases.length; ++i) assert.equal(await countOf(entries[i], 'a'), 0);
   // An empty list says so, and its cheat file is the program's (empty).
-  const last = entries.nth(cases.length);
+  const last = entries[cases.length];
   const { file } = await checkEntry(last, empty);
   assert.equal(fs.statSync(file).size, 0);
-  assert.equal(await last.locator('.warning').innerText(), 'no cheats in this list');
-  assert.equal(await page.locator('#status').innerText(),
+  assert.equal(await innerText(last, '.warning'), 'no cheats in this list');
+  assert.equal(await innerText(page, '#status'),
                `1 of ${cases.length + 1} files converted; ${cases.length} could not be: see below`);
   const [single] = await choose(page, [empty]);
-  assert.equal(await page.locator('#status').innerText(),
+  assert.equal(await innerText(page, '#status'),
                'empty.pat converted to empty (2).dat: no cheats in this list');
-  assert.equal(await single.locator('.warning').innerText(), 'no cheats in this list');
+  assert.equal(await innerText(single, '.warning'), 'no cheats in this list');
   await page.close();
 });
 
@@ -737,16 +855,16 @@ await test('a list with 150 findings: the first shown, all of them readable', as
   const page = await openPage();
   const [entry] = await choose(page, [many]);
   await checkEntry(entry, many);
-  const shown = () => entry.locator('.notes li').evaluateAll((items) => items.map((li) => ({
+  const shown = () => entry.$$eval('.notes li', (items) => items.map((li) => ({
     line: li.querySelector('.line').textContent, message: li.childNodes[1].textContent,
   })));
   const all = want.map(({ line, message }) => ({ line: `Line ${line}: `, message }));
   assert.deepEqual(await shown(), all.slice(0, 10));
-  const more = entry.locator('.notes summary');
-  assert.equal(await more.innerText(), 'Show the other 140 findings');
+  const more = await entry.$('.notes summary');
+  assert.equal(await more.evaluate((summary) => summary.innerText), 'Show the other 140 findings');
   await more.click();
   // The rest are made when the control opens (its toggle event).
-  await entry.locator('.notes li').nth(149).waitFor();
+  await page.waitForFunction((li) => li.querySelectorAll('.notes li').length === 150, {}, entry);
   assert.deepEqual(await shown(), all);
   await page.close();
 });
@@ -758,13 +876,16 @@ await test('a batch of eight: the status line and the zip button stay in view', 
   }
   const page = await openPage();
   const entries = await choose(page, files);
-  for (const [i, file] of files.entries()) await checkEntry(entries[i], file);
-  assert.equal(await page.locator('#status').innerText(), '8 of 8 files converted');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === '8 of 8 files converted');
   // The list went on below the window, which followed it down; the bar
   // with the status line and the buttons is still at its top, and the
   // newest file is in view below the bar.
   const view = await page.evaluate(() => {
-    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const box = (id) => {
+      const { top, bottom, height } = document.getElementById(id).getBoundingClientRect();
+      return { top, bottom, height };
+    };
     const newest = document.querySelectorAll('#results > li')[7].getBoundingClientRect();
     return { scrollY, height: innerHeight, status: box('status'), zip: box('zip'), bar: box('bar'),
              newestTop: newest.top };
@@ -776,8 +897,9 @@ await test('a batch of eight: the status line and the zip button stay in view', 
   }
   assert.ok(view.newestTop >= view.bar.bottom - 1 && view.newestTop < view.height,
             JSON.stringify(view));
-  assert.ok(await page.locator('#zip').isVisible());
-  assert.equal(await page.locator('#zip').innerText(), 'Download all 8 cheat files as one zip');
+  assert.ok(await visible(page, '#zip'));
+  assert.equal(await innerText(page, '#zip'), 'Download all 8 cheat files as one zip');
+  for (const [i, file] of files.entries()) await checkEntry(entries[i], file);
   const shot = path.join(scratch, 'batch-of-eight.png');
   await page.screenshot({ path: shot });
   console.log(`screenshot: ${shot}`);
@@ -806,14 +928,14 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
   const entries = await takeAll(page, [...lists, archive]);
   const checked = [];
   for (const [i, file] of lists.entries()) {
-    checked.push(await checkEntry(entries.nth(i), file));
+    checked.push(await checkEntry(entries[i], file));
     // The worker's account: a read a slice, a Blob a chunk.
-    const { reads, chunks } = JSON.parse(await entries.nth(i).getAttribute('data-times'));
+    const { reads, chunks } = JSON.parse(await entries[i].evaluate((li) => li.dataset.times));
     assert.equal(reads, Math.ceil(fs.statSync(file).size / 4099), file);
     assert.equal(chunks, Math.ceil(fs.statSync(checked.at(-1).file).size / 5003), file);
   }
   const zipAt = lists.length;
-  assert.deepEqual((await headingsAndFailures(entries)).slice(zipAt), [
+  assert.deepEqual((await headingsAndFailures(page)).slice(zipAt), [
     ['sized.zip', null], ['stored.pat', null], ['deflated.pat', null],
     ['too-large.pat', 'Error reading: out of memory'], ['after.pat', null]]);
   // Named after their own files; their bytes, as the lists', are checked in
@@ -823,8 +945,8 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
   const members = [[1, lists.at(-1), 'stored.dat'], [2, lists.at(-1), 'deflated.dat'],
                    [4, lists[3], 'after.dat']];
   for (const [offset, file, name] of members) {
-    const link = entries.nth(zipAt + offset).locator('a[download]');
-    assert.equal(await link.getAttribute('download'), name);
+    assert.equal(await entries[zipAt + offset].$eval('a[download]',
+                                                     (link) => link.getAttribute('download')), name);
     checked.push({ name, file: programOutput(file).file });
   }
   const zip = await downloadZip(page);
@@ -876,17 +998,17 @@ await test('hostile zips: each fails beside it, and the page goes on', async () 
   ];
   const page = await openPage();
   const entries = await takeAll(page, [...cases.map(([file]) => file), example]);
-  assert.deepEqual(await headingsAndFailures(entries),
-                   [...cases.flatMap(([, expected]) => expected), ['cheats.pat', null]]);
-  const links = await page.locator('#results a[download]').evaluateAll((all) =>
+  const outcomes = await headingsAndFailures(page);
+  assert.deepEqual(outcomes, [...cases.flatMap(([, expected]) => expected), ['cheats.pat', null]]);
+  const links = await page.$$eval('#results a[download]', (all) =>
     all.map((link) => link.getAttribute('download')));
   assert.deepEqual(links, ['cheats.dat', 'japanese.dat', 'cheats (2).dat']);
-  const total = await entries.count();
-  await checkEntry(entries.nth(total - 3), example);
-  await checkEntry(entries.nth(total - 2), japanese, { legacy: 'shift_jis' });
-  await checkEntry(entries.nth(total - 1), example, { name: 'cheats (2).dat' });
-  const noLists = entries.filter({ has: page.locator('h2', { hasText: 'no-lists.zip' }) });
-  assert.equal(await noLists.locator('.passed').innerText(),
+  const total = entries.length;
+  await checkEntry(entries[total - 3], example);
+  await checkEntry(entries[total - 2], japanese, { legacy: 'shift_jis' });
+  await checkEntry(entries[total - 1], example, { name: 'cheats (2).dat' });
+  const noLists = entries[outcomes.findIndex(([heading]) => heading === 'no-lists.zip')];
+  assert.equal(await innerText(noLists, '.passed'),
                'Passed over, not PAT lists: cheats.dat, notes.doc');
   await page.close();
 });
@@ -901,7 +1023,7 @@ await test(`the page's time for a generated ${largeBytes / 1e6} MB list`, async 
   const seen = await page.waitForFunction(() => {
     if (document.querySelector('#results progress')?.value > 0) return 'progress';
     return document.querySelector('#results a[download], #results .error') ? 'done' : false;
-  }, null, { polling: 50, timeout: 600_000 });
+  }, { polling: 50, timeout: 600_000 });
   if (largeBytes >= 50e6) assert.equal(await seen.jsonValue(), 'progress');
   const [entry] = await chosen;
   const pageMs = Date.now() - start;
