@@ -279,6 +279,16 @@ function headingsAndFailures(page) {
     li.querySelector('h2').textContent, li.querySelector('.error')?.textContent ?? null]));
 }
 
+// Each cell of the preview of `entry`, row by row: its text and the lines
+// it takes.
+function tableLines(entry) {
+  return entry.$$eval('tr', (rows) => rows.map((row) => [...row.cells].map((cell) => {
+    const range = document.createRange();
+    range.selectNodeContents(cell);
+    return { text: cell.textContent, lines: range.getClientRects().length };
+  })));
+}
+
 // A module of the page (src/web), bundled as a script that puts its exports
 // in the global `name`, to run on its own in a blank page.
 function bundledModule(file, name) {
@@ -451,8 +461,8 @@ await test('names in Windows-1252 and a long code list, in the preview', async (
 });
 
 await test('short names beside a long code list keep a column to be read in', async () => {
-  // Names of a word or two, and a group of 40 codes, whose list wraps: the
-  // name column is not squeezed to a letter a line.
+  // Names of a word or two beside a group of 40 codes, whose list wraps:
+  // the name column is not squeezed to a letter a line.
   const longCodes = path.join(inputs, 'long-codes.pat');
   const lines = ['FF0100:0005\t- Infinite lives', 'FF0300:00FF\t|\\ Weapons'];
   for (let i = 0; i < 40; ++i) {
@@ -463,18 +473,10 @@ await test('short names beside a long code list keep a column to be read in', as
   const page = await openPage();
   const [entry] = await choose(page, [longCodes]);
   await checkEntry(entry, longCodes);
-  const names = await entry.$$eval('tr > :first-child', (cells) => cells.map((cell) => {
-    const range = document.createRange();
-    range.selectNodeContents(cell);
-    return { name: cell.textContent, lines: range.getClientRects().length };
-  }));
-  assert.deepEqual(names, ['Name', 'Infinite lives', 'Laser'].map((name) => ({ name, lines: 1 })));
-  const codesLines = await entry.$eval('tbody tr:last-child > :last-child', (cell) => {
-    const range = document.createRange();
-    range.selectNodeContents(cell);
-    return range.getClientRects().length;
-  });
-  assert.ok(codesLines > 1, `the codes in ${codesLines} lines`);
+  const table = await tableLines(entry);
+  assert.deepEqual(table.map(([name]) => name),
+                   ['Name', 'Infinite lives', 'Laser'].map((text) => ({ text, lines: 1 })));
+  assert.ok(table[2][1].lines > 1, `the long code list in ${table[2][1].lines} lines`);
   await page.close();
 });
 
@@ -501,6 +503,10 @@ await test('a list in Shift_JIS shows its Japanese names, in a Japanese or an En
     const names = () => innerTexts(entry, 'tbody td:first-child');
     assert.deepEqual(await names(),
                      ['無限ライフ', 'ステージセレクト', 'x' + 'あ'.repeat(99) + '\u2026'], locale);
+    // Beside the long name, the pair's codes keep a code and its comma on
+    // a line.
+    assert.deepEqual((await tableLines(entry))[2][1],
+                     { text: 'FF0200:0001, FF0202:0001', lines: 2 }, locale);
     // The encoding is said beside the file, found from the list's bytes.
     const choice = await entry.$('.encoding label select');
     assert.equal(await entry.$eval('.encoding label', (label) => label.firstChild.textContent),
