@@ -628,9 +628,10 @@ function programFindings(input) {
   const run = spawnSync(program, ['--check', path.basename(input)], { cwd: path.dirname(input),
                                                                        encoding: 'utf8' });
   const prefix = `${path.basename(input)}:`;
-  return run.stdout.split('\n').filter((line) => /^[^:]*:\d+: /.test(line)).map((line) => {
-    const [, number, message] = line.slice(prefix.length - 1).match(/^:(\d+): (.*)$/);
-    return { line: Number(number), message };
+  return run.stdout.split('\n').filter((line) => /^[^:]*:\d+:\d+: /.test(line)).map((line) => {
+    const [, number, column, message] =
+      line.slice(prefix.length - 1).match(/^:(\d+):(\d+): (.*)$/);
+    return { line: Number(number), column: Number(column), message };
   });
 }
 
