@@ -1,0 +1,152 @@
+// How often the page shows a list's names right, measured on the corpus of
+// encoding_corpus.mjs, side by side with other detectors on the same
+// lists: the page's own (src/web/encoding.js, in Debian's chromium, with
+// the browser's language en-US and the list's own), jschardet and chardet
+// (npm), and uchardet (Debian's, the library through its command). A list
+// is shown right when every name, shown as the page shows it (as UTF-8
+// where it is valid UTF-8, else in the encoding the detector gave, by the
+// browser's own decoders), is the name as written. Prints the tables of
+// docs/encodings.md (make bench-encoding).
+//
+// Environment: CHROMIUM (default /usr/bin/chromium), UCHARDET (default
+// uchardet; an empty value leaves it out).
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import chardet from 'chardet';
+import iconv from 'iconv-lite';
+import jschardet from 'jschardet';
+import { chromium } from 'playwright-core';
+import { kSizes, makeCorpus } from './encoding_corpus.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const encodingScript = path.join(here, '../../src/web/encoding.js');
+const uchardetCommand = process.env.UCHARDET ?? 'uchardet';
+
+const corpus = makeCorpus();
+const kWindowsCodePage = { 'shift_jis': 'cp932', 'gbk': 'cp936', 'big5': 'cp950', 'euc-kr': 'cp949' };
+const codePageOf = (encoding) => kWindowsCodePage[encoding] ?? encoding.replace('windows-', 'cp');
+
+// uchardet reads files: the corpus in a scratch folder, every list in one run.
+function uchardetGuesses() {
+  if (!uchardetCommand) return null;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'encoding-corpus-'));
+  const files = corpus.map((list, i) => {
+    const file = path.join(dir, `${i}.pat`);
+    fs.writeFileSync(file, list.bytes);
+    return file;
+  });
+  const run = spawnSync(uchardetCommand, files, { encoding: 'utf8', maxBuffer: 1 << 26 });
+  fs.rmSync(dir, { recursive: true });
+  if (run.status !== 0) throw new Error(`${uchardetCommand}: ${run.stderr}`);
+  return run.stdout.trim().split('\n').map((line) => line.slice(line.lastIndexOf(': ') + 2).trim());
+}
+
+// The browser's label for a detector's name of an encoding: most are
+// labels already ("ascii" is windows-1252); Windows' names of the East
+// Asian code pages are those the browser's decoders read.
+function browserLabel(name) {
+  const label = (name ?? 'none').toLowerCase();
+  const windows = { cp932: 'shift_jis', cp936: 'gbk', cp949: 'euc-kr', uhc: 'euc-kr',
+                    cp950: 'big5', cp874: 'windows-874' };
+  return windows[label] ?? label.replace(/^iso8859-/, 'iso-8859-');
+}
+
+// Each detector's encoding for each list.
+const detectors = {
+  jschardet: corpus.map(({ bytes }) => browserLabel(jschardet.detect(Buffer.from(bytes)).encoding)),
+  chardet: corpus.map(({ bytes }) => browserLabel(chardet.detect(bytes))),
+};
+const uchardet = uchardetGuesses();
+if (uchardet) detectors.uchardet = uchardet.map(browserLabel);
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true,
+  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+});
+const page = await browser.newPage();
+// The page's script as the page runs it (exports, where it has them,
+// taken away: this page loads it as a plain script).
+await page.addScriptTag({ content: fs.readFileSync(encodingScript, 'utf8').replace(/^export /gm, '') });
+
+const lists = corpus.map((list, i) => ({
+  bytes: Buffer.from(list.bytes).toString('base64'),
+  names: list.names,
+  nameBytes: list.names.map((name) => iconv.encode(name, codePageOf(list.encoding)).toString('base64')),
+  language: list.language,
+  others: Object.fromEntries(Object.entries(detectors).map(([name, guesses]) => [name, guesses[i]])),
+}));
+const results = await page.evaluate((lists) => {
+  const bytesOf = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  // As the page shows a name: UTF-8 where it is, else in `label`.
+  const shown = (bytes, label) => {
+    try {
+      return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch {
+      try {
+        return new TextDecoder(label).decode(bytes);
+      } catch {
+        return null;  // a label the browser has no decoder for
+      }
+    }
+  };
+  return lists.map(({ bytes, names, nameBytes, language, others }) => {
+    const sample = bytesOf(bytes);
+    const picks = {
+      'page, en-US': guessLegacyEncoding(linesNotUtf8(sample), 'en-US').encoding,
+      'page, own language': guessLegacyEncoding(linesNotUtf8(sample), language).encoding,
+      ...others,
+    };
+    const right = Object.fromEntries(Object.entries(picks).map(([detector, label]) =>
+      [detector, nameBytes.every((base64, i) => shown(bytesOf(base64), label) === names[i])]));
+    return { picks, right };
+  });
+}, lists);
+await browser.close();
+
+const detectorNames = Object.keys(results[0].right);
+const encodings = [...new Set(corpus.map(({ encoding }) => encoding))];
+const percent = (right, total) => `${(100 * right / total).toFixed(1)}%`;
+const cell = (filter, detector) => {
+  const chosen = results.filter((_, i) => filter(corpus[i]));
+  return { right: chosen.filter(({ right }) => right[detector]).length, total: chosen.length };
+};
+
+console.log(`${corpus.length} lists: ${encodings.length} encodings, sizes ${kSizes.join(', ')}, ` +
+            `${corpus.length / encodings.length / kSizes.length} lists a cell\n`);
+console.log('Lists shown right, of all, by size:\n');
+console.log(`| names | ${detectorNames.join(' | ')} |`);
+console.log(`|---|${detectorNames.map(() => '---:').join('|')}|`);
+for (const size of [...kSizes, 'all']) {
+  const filter = (list) => size === 'all' || list.size === size;
+  console.log(`| ${size} | ${detectorNames.map((detector) => {
+    const { right, total } = cell(filter, detector);
+    return percent(right, total);
+  }).join(' | ')} |`);
+}
+console.log('\nLists shown right, by encoding and size (of each cell\'s lists):\n');
+console.log(`| encoding | names | ${detectorNames.join(' | ')} |`);
+console.log(`|---|---:|${detectorNames.map(() => '---:').join('|')}|`);
+for (const encoding of encodings) {
+  for (const size of kSizes) {
+    const filter = (list) => list.encoding === encoding && list.size === size;
+    console.log(`| ${encoding} | ${size} | ${detectorNames.map((detector) =>
+      String(cell(filter, detector).right)).join(' | ')} |`);
+  }
+}
+// What each detector took the lists it got wrong for, for the one
+// reading the figures.
+if (process.argv.includes('--misses')) {
+  for (const detector of detectorNames) {
+    const misses = new Map();
+    results.forEach(({ picks, right }, i) => {
+      if (right[detector]) return;
+      const key = `${corpus[i].encoding} as ${picks[detector]}`;
+      misses.set(key, (misses.get(key) ?? 0) + 1);
+    });
+    console.log(`\n${detector}: ${[...misses].map(([key, n]) => `${key} ${n}`).join(', ')}`);
+  }
+}
