@@ -4,10 +4,14 @@
 // legacy encoding. Of the encodings below, those that decode every line of
 // the sample that is not UTF-8 without an error are scored by how plausible
 // their text is: letters of one script, kana, hangul and common hanzi count
-// for it; C1 controls, private-use characters, rare symbols, scripts mixed
-// inside a word and, for the East Asian encodings, two-byte characters
-// outside their common set count against it. The browser's language decides
-// between about equal candidates.
+// for it; the accented letters of a Latin encoding count by how often the
+// language of the encoding that reads them best writes each, where it
+// stands in a word; C1 controls, private-use characters, rare symbols,
+// scripts mixed inside a word, marks where no letter takes them and, for
+// the East Asian encodings, two-byte characters outside their common set
+// count against it. The browser's language decides between about equal
+// candidates. tests/web/encoding_measure.mjs measures how often it is
+// right (docs/encodings.md).
 
 export const kLegacyEncodings = [
   ['windows-1252', 'Western (Windows-1252)'],
@@ -79,19 +83,123 @@ const kAlphabets = new Set(['latin', 'greek', 'cyrillic', 'hebrew', 'arabic', 't
 const kCommonPunctuation = new Set([0xa0, 0xa1, 0xab, 0xb0, 0xb7, 0xbb, 0xbf, 0x2013, 0x2014,
                                     0x2018, 0x2019, 0x201c, 0x201d, 0x2026, 0x20ac]);
 // Letters rare in the languages of their encoding (Icelandic's, the florin
-// sign, Greek's with dialytika), which text in another encoding gives.
-const kRareLetters = new Set([...'ÐÞðþƒΰΐϊϋ']);
+// sign, Greek's with dialytika, Thai's of Pali and Sanskrit words and its
+// digits), which text in another encoding gives.
+const kRareLetters = new Set([...'ÐÞðþƒΰΐϊϋฃฅฆฌฎฏฐฑฒฤฦฬฮฺฯ๏๚๛๐๑๒๓๔๕๖๗๘๙']);
 // The letters of each alphabet that make up half of a text or so: text in
 // another encoding spreads over all letters evenly.
 const kFrequentLetters = new Set([...'оеаинтсрвлαοιετσνηκράέίόήיוהלארמתבاليمونهرتبานอรกมเงยว่้ัิ']);
-// The accented letters the languages of each Latin encoding use most.
-const kFrequentLatin = {
-  'windows-1252': new Set([...'éèàçêôâîûùëïüöäßñáíóúãõåøæ']),
-  'windows-1250': new Set([...'ąęłńśźżóčěřšůžýáéíúťďňőűöüăâîșđć']),
-  'windows-1254': new Set([...'ışğçöüâî']),
-  'windows-1257': new Set([...'ąčęėįšųūžāēģīķļņõäöü']),
-  'windows-1258': new Set([...'ăâêôơưđ']),
+// The letters outside ASCII that the languages of each Latin encoding
+// write, with how many of every thousand letters of their text each is
+// (about: what tells the languages apart is which letters, and which are
+// frequent), and where in a word some of them stand: never first
+// ('inner'), only first ('start'), only last ('end'), first or last
+// ('edge'), before a vowel ('beforeVowel'), in words of at most
+// `longestWord` letters (Vietnamese's syllables), in words without the
+// letters of `notInWords` (which only its loanwords have). A text is read
+// in the language of its encoding that reads it best; a letter that the
+// language doesn't write, or not where it stands, counts against it.
+const kLatinLanguages = {
+  'windows-1252': [
+    { letters: { é: 19, è: 2.7, à: 4.9, ç: 0.9, ê: 2.2, ô: 0.3, â: 0.5, î: 0.5, û: 0.6, ù: 0.6,
+                 ë: 0.1, ï: 0.1, œ: 0.2 },
+      inner: 'èçûùëïœ' },  // French
+    { letters: { ä: 5.4, ö: 3, ü: 6.5, ß: 3.1 }, inner: 'ß' },  // German
+    { letters: { á: 5, é: 4.3, í: 7.5, ó: 8.3, ú: 1.7, ñ: 3.1, ü: 0.1 }, inner: 'ñü',
+      beforeVowel: 'ñ' },  // Spanish
+    { letters: { á: 12, â: 5.6, ã: 7.3, à: 0.7, ç: 5.3, é: 3.4, ê: 4.5, í: 1.3, ó: 3, ô: 6.4,
+                 õ: 0.4, ú: 2.1 },
+      inner: 'ãõçâêô' },  // Portuguese
+    { letters: { à: 6, è: 2.6, é: 0.3, ì: 0.3, ò: 2, ù: 1.7 }, end: 'àèéìòù',
+      notInWords: 'jkwxy' },  // Italian
+    { letters: { å: 13, ä: 18, ö: 13, é: 0.2 } },  // Swedish
+    { letters: { æ: 8, ø: 9, å: 12, é: 0.2 } },  // Danish, Norwegian
+    { letters: { ä: 37, ö: 4.4 } },  // Finnish
+    { letters: { ë: 0.3, é: 0.2, ï: 0.1 }, inner: 'ëï' },  // Dutch
+  ],
+  'windows-1250': [
+    { letters: { á: 21, č: 10, ď: 0.4, é: 13, ě: 12, í: 16, ň: 0.9, ó: 0.2, ř: 10, š: 8, ť: 0.4,
+                 ú: 1, ů: 6, ý: 10, ž: 10 },
+      inner: 'ďěňťůý', start: 'ú', notInWords: 'qw' },  // Czech
+    { letters: { á: 21, ä: 0.9, č: 9, ď: 1.5, é: 7, í: 17, ĺ: 0.2, ľ: 3, ň: 1.7, ó: 1.5, ô: 1.5,
+                 ŕ: 0.1, š: 10, ť: 4, ú: 2.5, ý: 13, ž: 8 },
+      inner: 'äďĺňôŕťý', notInWords: 'qw' },  // Slovak
+    { letters: { ą: 9.9, ć: 4, ę: 11, ł: 18, ń: 2, ó: 8.5, ś: 6.6, ź: 0.6, ż: 8.3 },
+      inner: 'ąćęń', notInWords: 'qvx' },  // Polish
+    { letters: { á: 34, é: 27, í: 5, ó: 10, ö: 10, ő: 8, ú: 3, ü: 5, ű: 1 },
+      notInWords: 'qwx' },  // Hungarian
+    { letters: { č: 11, ć: 10, đ: 2, š: 10, ž: 7 }, notInWords: 'qwxy' },  // Slovenian, Croatian
+    { letters: { ă: 40, â: 9, î: 15, ş: 12, ţ: 10 }, inner: 'ăâ', edge: 'î',
+      notInWords: 'kqwy' },  // Romanian
+  ],
+  'windows-1254': [
+    { letters: { ç: 11, ğ: 11, ı: 51, İ: 5, ö: 8, ş: 18, ü: 19, â: 0.5, î: 0.1, û: 0.1 },
+      inner: 'ğ', notInWords: 'qwx' },  // Turkish
+  ],
+  'windows-1257': [
+    { letters: { ą: 6, č: 4, ę: 2, ė: 16, į: 6, š: 12, ų: 13, ū: 4, ž: 7 },
+      inner: 'ąęėįū', end: 'ų', notInWords: 'qwx' },  // Lithuanian
+    { letters: { ā: 40, č: 3, ē: 17, ģ: 1.5, ī: 15, ķ: 2, ļ: 4, ņ: 5, š: 10, ū: 5, ž: 2 },
+      notInWords: 'qwxy' },  // Latvian
+    { letters: { ä: 9, ö: 5, õ: 8, ü: 5, š: 0.1, ž: 0.1 }, notInWords: 'cqwxyz' },  // Estonian
+  ],
+  'windows-1258': [
+    { letters: { đ: 20, ư: 15, ơ: 10, â: 10, ê: 10, ô: 10, ă: 8, à: 8, á: 8, ó: 5, é: 4, í: 5,
+                 ú: 3, ì: 2, ò: 2, ù: 2, ã: 2, õ: 1, è: 2, ý: 1 },
+      start: 'đ', longestWord: 7, notInWords: 'fjwz' },  // Vietnamese
+  ],
 };
+// Where a letter stands in its word, for the rules above.
+function placeFits(place, rule) {
+  switch (rule) {
+    case 'inner': return place !== 'start' && place !== 'alone';
+    case 'start': return place === 'start' || place === 'alone';
+    case 'end': return place === 'end' || place === 'alone';
+    case 'edge': return place !== 'middle';
+    default: return true;
+  }
+}
+// Whether the letter, where `placeInWord` says it stands, is of `language`.
+function letterFits(language, letter, where) {
+  const [place, next, word] = where.split(' ');
+  return placeFits(place, language.places[letter]) &&
+         (next === 'vowel' || !language.beforeVowel?.includes(letter)) &&
+         !(word.length > language.longestWord) &&
+         ![...word].some((other) => language.notInWords?.includes(other));
+}
+// Each language's rule by letter, and the weight of its ASCII letters
+// (latinLetterWeight).
+for (const languages of Object.values(kLatinLanguages)) {
+  for (const language of languages) {
+    language.places = {};
+    for (const rule of ['inner', 'start', 'end', 'edge']) {
+      for (const letter of language[rule] ?? '') language.places[letter] = rule;
+    }
+    const outside = Object.values(language.letters).reduce((sum, frequency) => sum + frequency, 0);
+    language.asciiWeight = Math.log((1000 - outside) / 950);
+  }
+}
+
+// A letter counts by how much likelier it is in the language than one in
+// a thousand; a letter the language doesn't write, against. The ASCII
+// letters of the words with accented letters count by how many of the
+// language's letters are outside ASCII (more than 50 in 1,000, each is
+// less likely): else the language with the most accents would read every
+// text best.
+const kForeignLetter = -5;
+function latinLetterWeight(frequency) {
+  return frequency === undefined ? kForeignLetter : Math.log(frequency);
+}
+// The letters Vietnamese puts a tone mark on, which windows-1258 writes
+// after the letter as a combining mark.
+const kVietnameseVowels = new Set([...'aăâeêioôơuưyAĂÂEÊIOÔƠUƯY']);
+// Thai: the vowel and tone marks written above or below a consonant, and
+// the vowels written before it. A mark with no consonant under it, or a
+// leading vowel with none after it, is other text read as Thai.
+const kThaiMarks = /[\u0e31\u0e34-\u0e3a\u0e47-\u0e4e]/;
+const kThaiConsonant = /[\u0e01-\u0e2e]/;
+const kThaiLeadingVowel = /[\u0e40-\u0e44]/;
+const kCyrillicVowels = new Set([...'аеёиоуыэюяіїєАЕЁИОУЫЭЮЯІЇЄ']);
 // Letters written only at the end of a word (Hebrew's final forms, Greek's
 // final sigma).
 const kFinalLetters = new Set([...'ךםןףץς']);
@@ -117,7 +225,7 @@ function characterClass(code) {
   if (is(0x3400, 0x4dbf) || is(0xf900, 0xfaff)) return { script: 'han', weight: 0.5 };
   if (is(0xac00, 0xd7a3)) return { script: 'hangul', weight: 1.6 };
   if (is(0x3000, 0x303f) || is(0xff01, 0xff5e) || is(0xffe0, 0xffe6)) return { weight: 0.5 };
-  return { weight: -1 };  // other symbols
+  return { weight: -1, symbol: true };  // other symbols
 }
 
 const kAsciiLetter = { script: 'latin', ascii: true, weight: 0 };
@@ -126,14 +234,39 @@ const kAsciiOther = { weight: 0 };
 function classOf(code, encoding) {
   const character = String.fromCharCode(code);
   const found = characterClass(code);
-  const lower = character.toLowerCase();
+  // 'İ'.toLowerCase() is two characters: Turkish's capital stands for itself.
+  const lower = character === 'İ' ? character : character.toLowerCase();
   if (kRareLetters.has(character)) found.weight = -1;
-  if (kFrequentLetters.has(lower) || kFrequentLatin[encoding]?.has(lower)) found.weight += 0.5;
+  if (kFrequentLetters.has(lower)) found.weight += 0.5;
+  // The letters of a Latin encoding weigh by its languages (latinScore);
+  // of another, they speak for it no more than ASCII's.
+  if (found.script === 'latin') {
+    found.weight = 0;
+    if (kLatinLanguages[encoding]) found.letter = lower;
+  }
   found.final = kFinalLetters.has(character);
   if (found.script && kAlphabets.has(found.script) && lower !== character.toUpperCase()) {
     found.upper = lower !== character;
   }
   return found;
+}
+
+// The letters outside ASCII of a text in a Latin encoding (a count of
+// each, by letter and where it stands: "ą middle") and the ASCII letters
+// of the words they are in, read in the language of the encoding that
+// reads them best.
+function latinScore(letters, asciiLetters, encoding) {
+  let best = -Infinity;
+  for (const language of kLatinLanguages[encoding]) {
+    let score = asciiLetters * language.asciiWeight;
+    for (const [key, count] of letters) {
+      const [letter, where] = key.split(/ (.*)/);
+      const fits = letterFits(language, letter, where);
+      score += count * latinLetterWeight(fits ? language.letters[letter] : undefined);
+    }
+    best = Math.max(best, score);
+  }
+  return best;
 }
 
 // Scripts that do not stand side by side in one word: two alphabets, or
@@ -145,19 +278,51 @@ function mixed(a, b) {
          (b === 'hangul' && (a === 'han' || a === 'kana'));
 }
 
+// Where the letter at `at` stands in its word (start, middle, end, or
+// alone: a word of one letter), whether a vowel follows it, and its word:
+// "start vowel ąsas".
+const kLetter = /\p{L}/u;
+const kMark = /\p{M}/u;
+const kVowel = /[aeiouyàáâãäåæèéêëìíîïòóôõöøùúûüýăąęėįıőűųūāēīōơư]/i;
+function placeInWord(text, at) {
+  let start = at;
+  while (start > 0 && (kLetter.test(text[start - 1]) || kMark.test(text[start - 1]))) --start;
+  let next = at + 1;
+  while (next < text.length && kMark.test(text[next])) ++next;
+  let end = next;
+  while (end < text.length && (kLetter.test(text[end]) || kMark.test(text[end]))) ++end;
+  const first = start === at;
+  const last = next === end;
+  const place = first ? (last ? 'alone' : 'start') : (last ? 'end' : 'middle');
+  const word = [...text.slice(start, end)].filter((c) => kLetter.test(c)).join('');
+  return `${place} ${kVowel.test(text[next] ?? '') ? 'vowel' : '-'} ${word.toLowerCase()}`;
+}
+
 // How plausible `text` is as names in `encoding`: the sum of its
-// characters' weights, less one for each change of script inside a word,
-// for each capital after a small letter or letter after a final one, and
-// for each Latin letter outside ASCII after two in a row (a word of
-// accented letters alone is another script read as Latin). For an East
-// Asian encoding, whose characters its bytes weigh (eastAsianPlausibility),
-// only controls and mixed scripts count.
+// characters' weights (of a Latin encoding's letters, by its languages),
+// less one for each change of script inside a word, for each capital after
+// a small letter or letter after a final one, and for each Latin letter
+// outside ASCII after two in a row (a word of accented letters alone is
+// another script read as Latin); what can't stand where it stands counts
+// against it: a combining tone mark not after a vowel, a Thai mark with no
+// consonant under it or a leading vowel with none after it, a Cyrillic
+// word of three letters or more without a vowel. For an East Asian
+// encoding, whose characters its bytes weigh (eastAsianPlausibility), only
+// controls and mixed scripts count.
 function plausibility(text, encoding) {
   const eastAsian = kEastAsianEncodings.has(encoding);
   const classes = new Map();  // a list has few distinct characters
+  const letters = new Map();  // of a Latin encoding: each letter outside ASCII, counted
   let score = 0;
   let previous = {};
+  let beforePrevious = {};
   let latinRun = 0;
+  let cyrillic = 0;  // letters of the Cyrillic word under way
+  let cyrillicVowels = 0;
+  let capitals = 0;  // capitals in a row in the word under way
+  let asciiInWord = 0;  // ASCII letters of the word under way
+  let accentedWord = false;  // whether it has a Latin letter outside ASCII
+  let asciiLetters = 0;  // of the words with one
   for (let i = 0; i < text.length; ++i) {
     const code = text.charCodeAt(i);
     let current;
@@ -168,13 +333,51 @@ function plausibility(text, encoding) {
       if (!current) classes.set(code, current = classOf(code, encoding));
     }
     if (!eastAsian || current.weight <= -10) score += current.weight;
+    if (current.letter) {
+      const key = `${current.letter} ${placeInWord(text, i)}`;
+      letters.set(key, (letters.get(key) ?? 0) + 1);
+      accentedWord = true;
+    } else if (current.ascii) {
+      asciiInWord += 1;
+    } else if (current.script !== 'latin' && !(code >= 0x300 && code <= 0x36f)) {
+      if (accentedWord) asciiLetters += asciiInWord;
+      asciiInWord = 0;
+      accentedWord = false;
+    }
     if (mixed(previous.script, current.script)) score -= 1;
+    if (previous.symbol && current.script && beforePrevious.script) score -= 1.5;  // "рµе"
     if (current.upper && previous.upper === false) score -= 1;
+    capitals = current.upper ? capitals + 1 : current.script ? capitals : 0;
+    if (current.upper === false && capitals >= 2 && current.script !== 'latin') {
+      score -= 1.5;  // "ОИСЙ ЮХжм": small letters after capitals, not a plural as "NPCs"
+      capitals = 0;
+    }
     if (previous.final && current.script === previous.script) score -= 2;
+    if (previous.final && !current.script) score += 1.5;  // where it belongs
     latinRun = current.script === 'latin' && !current.ascii ? latinRun + 1 : 0;
     if (latinRun > 2) score -= 1.5;
+    if (code >= 0x300 && code <= 0x36f) {
+      score += kVietnameseVowels.has(text[i - 1]) ? 2 : -5;
+    } else if (current.script === 'thai') {
+      const character = text[i];
+      if (kThaiMarks.test(character) && !kThaiConsonant.test(text[i - 1]) &&
+          !kThaiMarks.test(text[i - 1])) score -= 3;
+      if (kThaiLeadingVowel.test(character) && !kThaiConsonant.test(text[i + 1])) score -= 3;
+    }
+    if (current.script === 'cyrillic') {
+      cyrillic += 1;
+      if (kCyrillicVowels.has(text[i])) cyrillicVowels += 1;
+    } else {
+      if (cyrillic >= 3 && !cyrillicVowels) score -= 2;
+      cyrillic = cyrillicVowels = 0;
+    }
+    beforePrevious = previous;
     previous = current;
   }
+  if (cyrillic >= 3 && !cyrillicVowels) score -= 2;
+  if (previous.final) score += 1.5;
+  if (accentedWord) asciiLetters += asciiInWord;
+  if (letters.size) score += latinScore(letters, asciiLetters, encoding);
   return score;
 }
 
@@ -184,6 +387,21 @@ function plausibility(text, encoding) {
 // little; vendor, user-defined and extension characters, which text in
 // another encoding gives, against it.
 const kRare = -1.5;
+// The hangul syllables of most Korean text: the others of EUC-KR's 2,350
+// are as often other text read as Korean.
+const kCommonHangul = new Set([...
+  '이다는의에을하고가한지기로서도리사자대를시아수인어일정나적해게주들내전그여상보장구제있우니과부것' +
+  '원라요소국마만면오신관동성경비무러개실화중생모방위문유연스께으학세조저되히분발미치결공말선계트거' +
+  '물회식속야데두음터행진간습업된할같년용감안름었때했며없영불현르단날심통체본명달작파레드므련록청처' +
+  '판법역재품추울입운은권별건손점반각노호후당강표육교민절직금차변환망임알쪽초배양밖살테크프타포코카' +
+  '키토티투빠째짜찾돈최열새길집힘눈몸밤물손발꽃산강바람하늘별빛불돌글김박최남북서동왕군병승패준완' +
+  '료종류형태력능률량질급형번호탑층색흑백청홍황금은철검활창총탄폭격공방어속도시간분초월일년회차']);
+function hangul(lead, trail) {
+  return new TextDecoder('euc-kr').decode(Uint8Array.of(lead, trail));
+}
+function hangulAt(bytes, at) {
+  return hangul(bytes[at], bytes[at + 1]);
+}
 function twoByteWeight(encoding, lead, trail) {
   const high = trail >= 0xa1;
   const is = (from, to) => lead >= from && lead <= to;
@@ -204,21 +422,27 @@ function twoByteWeight(encoding, lead, trail) {
       if (is(0xa1, 0xa3)) return 0.5;
       if (is(0xa4, 0xc5) || (lead === 0xc6 && !high)) return 2.5;
       return is(0xc9, 0xf9) ? 1 : kRare;
-    default:  // euc-kr
-      if (!high) return kRare;
+    default:  // euc-kr, as Windows writes it: the hangul it adds are rare ones
+      if (!high) return is(0x81, 0xc6) ? 0.5 : kRare;
       if (is(0xa1, 0xac)) return 0.5;
-      if (is(0xb0, 0xc8)) return 2.6;
+      if (is(0xb0, 0xc8)) return kCommonHangul.has(hangul(lead, trail)) ? 3 : 1.6;
       return is(0xca, 0xfd) ? 0.5 : kRare;
   }
 }
 
 // The weight of the bytes of `bytes` outside ASCII in an East Asian
 // encoding. A two-byte character with ASCII on both sides (an accented
-// letter and the letter after it, read as one) speaks for nothing.
+// letter and the letter after it, read as one) speaks for nothing, but
+// for a common hangul syllable: Korean has many words of one, and puts
+// spaces between words, which Chinese and Japanese don't.
 function eastAsianPlausibility(bytes, encoding) {
   let score = 0;
+  let lastEnd = -1;  // where the last two-byte character ended
   for (let i = 0; i < bytes.length; ++i) {
     const lead = bytes[i];
+    if (lead === 0x20 && lastEnd === i && bytes[i + 1] >= 0x81 && encoding !== 'euc-kr') {
+      score -= 1;  // Chinese and Japanese put no space between words; Korean does
+    }
     if (lead < 0x81) continue;
     if (encoding === 'shift_jis' && lead >= 0xa0 && lead <= 0xdf) {
       score += lead <= 0xa5 ? -1 : 0.5;  // half-width punctuation; katakana
@@ -230,9 +454,11 @@ function eastAsianPlausibility(bytes, encoding) {
       continue;
     }
     const weight = twoByteWeight(encoding, lead, bytes[i + 1]);
-    const alone = (i === 0 || bytes[i - 1] < 0x80) && !(bytes[i + 2] >= 0x80);
-    score += alone ? Math.min(weight, 0) : weight;
+    const alone = (i === 0 || (bytes[i - 1] < 0x80 && lastEnd !== i)) && !(bytes[i + 2] >= 0x80);
+    if (alone && encoding === 'euc-kr' && kCommonHangul.has(hangulAt(bytes, i))) score += weight;
+    else score += alone ? Math.min(weight, 0) - 0.5 : weight;
     ++i;
+    lastEnd = i + 1;
   }
   return score;
 }
@@ -268,7 +494,7 @@ export function guessLegacyEncoding(lines, language) {
   }
   const top = scores.get(best);
   const ownScore = scores.get(preferred);
-  if (ownScore !== undefined && ownScore >= top - Math.max(1, Math.abs(top) / 20)) {
+  if (ownScore !== undefined && ownScore >= top - Math.max(1.5, Math.abs(top) / 20)) {
     return { encoding: preferred, found: true };
   }
   return { encoding: best, found: true };
