@@ -201,7 +201,8 @@ function findingsList(entry) {
   const { findings, findingCount, legacy } = entry;
   const item = ({ line, message, text: lineText }) => element('li', {},
     element('span', { className: 'line', textContent: `Line ${line.toLocaleString('en')}: ` }),
-    message, element('code', { textContent: text({ bytes: lineText, cut: false }, legacy) }));
+    text({ bytes: message, cut: false }, legacy),
+    element('code', { textContent: text({ bytes: lineText, cut: false }, legacy) }));
   const parts = [
     element('p', { textContent: `${count(findingCount, 'finding', 'findings')}: the cheat file ` +
                                 'may not be what the list meant' }),
@@ -251,23 +252,31 @@ function isUtf8({ bytes, cut }) {
   }
 }
 
-// The legacy encoding of the list's names, from a sample of its lines and
-// the names shown first: found from the list where some are not UTF-8.
-// Whether any name shown is not UTF-8, where a choice of encoding matters.
-function pickEncoding(entry, sample) {
-  const shown = [...entry.previewRecords.flatMap(({ name, codes }) => [name, codes]),
-                 ...entry.findings.slice(0, kFindingsShown)
-                   .map(({ text: bytes }) => ({ bytes, cut: false }))];
-  const lines = linesNotUtf8(sample ?? new Uint8Array(0));
-  for (const field of shown) {
+// What the page shows of a list in its legacy encoding where it is not
+// UTF-8: the preview's names and codes, and the lines of the first
+// `findings` findings (of all by default).
+function shownFields(entry, findings = entry.findings.length) {
+  return [...entry.previewRecords.flatMap(({ name, codes }) => [name, codes]),
+          ...entry.findings.slice(0, findings).map(({ text: bytes }) => ({ bytes, cut: false }))];
+}
+
+// Whether the list has text that is not UTF-8, in its first lines or in
+// what the page shows of it: where the choice of encoding matters.
+function hasLegacyText(entry, sample) {
+  return linesNotUtf8(sample).length > 0 || shownFields(entry).some((field) => !isUtf8(field));
+}
+
+// The legacy encoding of the list's names, found from a sample of its
+// lines and the names and lines shown first where some are not UTF-8, else
+// the browser's language's; and which of the two it was.
+function findLegacyEncoding(entry, sample) {
+  const lines = linesNotUtf8(sample);
+  for (const field of shownFields(entry, kFindingsShown)) {
     if (!field.cut && !isUtf8(field)) lines.push(field.bytes);
   }
-  const foreign = lines.length > 0 || shown.some((field) => !isUtf8(field)) ||
-    entry.findings.some(({ text: bytes }) => !isUtf8({ bytes, cut: false }));
   const { encoding, found } = guessLegacyEncoding(lines, language);
   entry.legacy = encoding;
   entry.how = found ? 'found from the list' : 'the browser\'s language';
-  return foreign;
 }
 
 // Where names are not UTF-8: which encoding shows them, found from the
@@ -302,7 +311,9 @@ function showConverted(entry, data) {
   entry.findings = data.findings;
   entry.findingCount = data.findingCount;
   entry.item.dataset.times = JSON.stringify(data.times);
-  if (pickEncoding(entry, data.sample)) entry.previewBox.append(encodingChoice(entry));
+  const sample = data.sample ?? new Uint8Array(0);
+  findLegacyEncoding(entry, sample);
+  if (hasLegacyText(entry, sample)) entry.previewBox.append(encodingChoice(entry));
   showTable(entry);
   showFindings(entry);
   const said = data.records ? cheats(data.records) : kNoCheats;

@@ -188,9 +188,10 @@ const ready = createChtconv({
     job.preview.push({ name, codes });
   },
   // What chtconv --check would say of the list: the line, the words and the
-  // line's text, as bytes in the list's encoding.
+  // line's text, as bytes: the words quote the list, in its encoding, which
+  // the page decodes them in as it does the names.
   finding(line, message, text) {
-    job.findings.push({ line, message: new TextDecoder().decode(message), text });
+    job.findings.push({ line, message, text });
   },
   // What the conversion came to, with the program's message for a failure.
   result(result) {
