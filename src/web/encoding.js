@@ -13,6 +13,8 @@
 // candidates. tests/web/encoding_measure.mjs measures how often it is
 // right (docs/encodings.md).
 
+import { browserLegacyEncoding } from './locale.js';
+
 export const kLegacyEncodings = [
   ['windows-1252', 'Western (Windows-1252)'],
   ['windows-1250', 'Central European (Windows-1250)'],
@@ -29,27 +31,6 @@ export const kLegacyEncodings = [
   ['big5', 'Traditional Chinese (Big5)'],
   ['euc-kr', 'Korean (EUC-KR)'],
 ];
-
-// The legacy encoding a browser chooses for an old page in the reader's
-// language, as a list written on that reader's Windows would be.
-const kLanguageEncodings = {
-  ja: 'shift_jis', ko: 'euc-kr',
-  ru: 'windows-1251', uk: 'windows-1251', be: 'windows-1251', bg: 'windows-1251',
-  sr: 'windows-1251', mk: 'windows-1251', kk: 'windows-1251',
-  pl: 'windows-1250', cs: 'windows-1250', sk: 'windows-1250', hu: 'windows-1250',
-  sl: 'windows-1250', hr: 'windows-1250', ro: 'windows-1250', bs: 'windows-1250',
-  el: 'windows-1253', tr: 'windows-1254', az: 'windows-1254', he: 'windows-1255',
-  iw: 'windows-1255', ar: 'windows-1256', fa: 'windows-1256', ur: 'windows-1256',
-  lt: 'windows-1257', lv: 'windows-1257', et: 'windows-1257', th: 'windows-874',
-  vi: 'windows-1258',
-};
-
-function browserLegacyEncoding(language) {
-  const tag = language.toLowerCase();
-  const primary = tag.split(/[-_]/)[0];
-  if (primary === 'zh') return /^zh-(tw|hk|mo|hant)\b/.test(tag) ? 'big5' : 'gbk';
-  return kLanguageEncodings[primary] ?? 'windows-1252';
-}
 
 // At most this much of a list's lines not in UTF-8 is scored: enough to
 // tell, little enough to take a few milliseconds.
@@ -96,7 +77,7 @@ const kFrequentLetters = new Set([...'оеаинтсрвлαοιετσνηκρά
 // ('inner'), only first ('start'), only last ('end'), first or last
 // ('edge'), before a vowel ('beforeVowel'), in words of at most
 // `longestWord` letters (Vietnamese's syllables), in words without the
-// letters of `notInWords` (which only its loanwords have). A text is read
+// letters of `notInWords` (which only its loanwords have). A line is read
 // in the language of its encoding that reads it best; a letter that the
 // language doesn't write, or not where it stands, counts against it.
 const kLatinLanguages = {
@@ -251,10 +232,10 @@ function classOf(code, encoding) {
   return found;
 }
 
-// The letters outside ASCII of a text in a Latin encoding (a count of
+// The letters outside ASCII of a line in a Latin encoding (a count of
 // each, by letter and where it stands: "ą middle") and the ASCII letters
 // of the words they are in, read in the language of the encoding that
-// reads them best.
+// reads them best: a list may mix languages, a name seldom does.
 function latinScore(letters, asciiLetters, encoding) {
   let best = -Infinity;
   for (const language of kLatinLanguages[encoding]) {
@@ -312,7 +293,7 @@ function placeInWord(text, at) {
 function plausibility(text, encoding) {
   const eastAsian = kEastAsianEncodings.has(encoding);
   const classes = new Map();  // a list has few distinct characters
-  const letters = new Map();  // of a Latin encoding: each letter outside ASCII, counted
+  const letters = new Map();  // of a Latin encoding: each letter outside ASCII of the line, counted
   let score = 0;
   let previous = {};
   let beforePrevious = {};
@@ -343,6 +324,11 @@ function plausibility(text, encoding) {
       if (accentedWord) asciiLetters += asciiInWord;
       asciiInWord = 0;
       accentedWord = false;
+      if (code === 0x0a && letters.size) {  // a line, a name: in one language
+        score += latinScore(letters, asciiLetters, encoding);
+        letters.clear();
+        asciiLetters = 0;
+      }
     }
     if (mixed(previous.script, current.script)) score -= 1;
     if (previous.symbol && current.script && beforePrevious.script) score -= 1.5;  // "рµе"
@@ -394,13 +380,18 @@ const kCommonHangul = new Set([...
   '원라요소국마만면오신관동성경비무러개실화중생모방위문유연스께으학세조저되히분발미치결공말선계트거' +
   '물회식속야데두음터행진간습업된할같년용감안름었때했며없영불현르단날심통체본명달작파레드므련록청처' +
   '판법역재품추울입운은권별건손점반각노호후당강표육교민절직금차변환망임알쪽초배양밖살테크프타포코카' +
-  '키토티투빠째짜찾돈최열새길집힘눈몸밤물손발꽃산강바람하늘별빛불돌글김박최남북서동왕군병승패준완' +
-  '료종류형태력능률량질급형번호탑층색흑백청홍황금은철검활창총탄폭격공방어속도시간분초월일년회차']);
-function hangul(lead, trail) {
-  return new TextDecoder('euc-kr').decode(Uint8Array.of(lead, trail));
-}
-function hangulAt(bytes, at) {
-  return hangul(bytes[at], bytes[at + 1]);
+  '키토티투빠째짜찾돈최열새길집힘눈몸밤꽃산바람늘빛돌글김박남북왕군병승패준완료종류형태력능률량질급' +
+  '번탑층색흑백홍황철검활창총탄폭격월']);
+const kEucKr = new TextDecoder('euc-kr');
+const kCommonHangulCodes = new Map();  // lead << 8 | trail: whether common, as met
+function isCommonHangul(lead, trail) {
+  const code = lead << 8 | trail;
+  let common = kCommonHangulCodes.get(code);
+  if (common === undefined) {
+    common = kCommonHangul.has(kEucKr.decode(Uint8Array.of(lead, trail)));
+    kCommonHangulCodes.set(code, common);
+  }
+  return common;
 }
 function twoByteWeight(encoding, lead, trail) {
   const high = trail >= 0xa1;
@@ -425,7 +416,7 @@ function twoByteWeight(encoding, lead, trail) {
     default:  // euc-kr, as Windows writes it: the hangul it adds are rare ones
       if (!high) return is(0x81, 0xc6) ? 0.5 : kRare;
       if (is(0xa1, 0xac)) return 0.5;
-      if (is(0xb0, 0xc8)) return kCommonHangul.has(hangul(lead, trail)) ? 3 : 1.6;
+      if (is(0xb0, 0xc8)) return isCommonHangul(lead, trail) ? 3 : 1.6;
       return is(0xca, 0xfd) ? 0.5 : kRare;
   }
 }
@@ -455,7 +446,7 @@ function eastAsianPlausibility(bytes, encoding) {
     }
     const weight = twoByteWeight(encoding, lead, bytes[i + 1]);
     const alone = (i === 0 || (bytes[i - 1] < 0x80 && lastEnd !== i)) && !(bytes[i + 2] >= 0x80);
-    if (alone && encoding === 'euc-kr' && kCommonHangul.has(hangulAt(bytes, i))) score += weight;
+    if (alone && encoding === 'euc-kr' && isCommonHangul(bytes[i], bytes[i + 1])) score += weight;
     else score += alone ? Math.min(weight, 0) - 0.5 : weight;
     ++i;
     lastEnd = i + 1;

@@ -13,6 +13,8 @@
 import settings from 'chtconv-settings';
 import { Inflate } from 'fflate';
 
+import { browserLegacyEncoding } from './locale.js';
+
 // Why a zip or one of its entries can't be read, in the words that follow
 // "Error reading: ".
 export class ZipFailure extends Error {}
@@ -58,14 +60,11 @@ const kCp437High =
   'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
   '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
 
-// The legacy encoding of the browser's language where it is East Asian;
-// null for IBM PC's.
+// The legacy encoding of the browser's language where it is East Asian
+// (locale.js); null for IBM PC's.
 function zipNameEncoding(language) {
-  const tag = language.toLowerCase();
-  if (tag.startsWith('ja')) return 'shift_jis';
-  if (tag.startsWith('ko')) return 'euc-kr';
-  if (tag.startsWith('zh')) return /^zh-(tw|hk|mo|hant)\b/.test(tag) ? 'big5' : 'gbk';
-  return null;
+  const encoding = browserLegacyEncoding(language);
+  return ['shift_jis', 'euc-kr', 'gbk', 'big5'].includes(encoding) ? encoding : null;
 }
 
 function decodeZipName(bytes, utf8, language) {
