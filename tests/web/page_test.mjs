@@ -32,7 +32,9 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { buildSync } from 'esbuild';
+import iconv from 'iconv-lite';
 import puppeteer from 'puppeteer-core';
+import { asWindowsWrites, kWindowsCodePage } from './encoding_corpus.mjs';
 import { makeZip } from './zip_fixtures.mjs';
 
 const env = (name, fallback) => {
@@ -623,16 +625,17 @@ await test('a visit: each batch on top, its own status and zip, and the list cle
   await page.close();
 });
 
-// What chtconv --check says of `input`: each finding as { line, message }.
-function programFindings(input) {
-  const run = spawnSync(program, ['--check', path.basename(input)], { cwd: path.dirname(input),
-                                                                       encoding: 'utf8' });
+// What chtconv --check says of `input`: each finding as { line, message },
+// its words read in `codePage` (iconv-lite's name).
+function programFindings(input, codePage = 'utf8') {
+  const run = spawnSync(program, ['--check', path.basename(input)], { cwd: path.dirname(input) });
   const prefix = `${path.basename(input)}:`;
-  return run.stdout.split('\n').filter((line) => /^[^:]*:\d+:\d+: /.test(line)).map((line) => {
-    const [, number, column, message] =
-      line.slice(prefix.length - 1).match(/^:(\d+):(\d+): (.*)$/);
-    return { line: Number(number), column: Number(column), message };
-  });
+  return iconv.decode(run.stdout, codePage).split('\n')
+    .filter((line) => /^[^:]*:\d+:\d+: /.test(line)).map((line) => {
+      const [, number, column, message] =
+        line.slice(prefix.length - 1).match(/^:(\d+):(\d+): (.*)$/);
+      return { line: Number(number), column: Number(column), message };
+    });
 }
 
 await test('the findings of chtconv --check beside each file, a byte-order mark and UTF-16', async () => {
@@ -670,6 +673,32 @@ await test('the findings of chtconv --check beside each file, a byte-order mark 
   assert.equal(await countOf(refused, 'a'), 0);
   await checkEntry(clean, example);
   assert.equal(await innerText(clean, '.notes'), '');
+  await page.close();
+});
+
+await test('findings quote the list in its encoding, and change with it', async () => {
+  // A German list saved as Windows-1252, a line of which lacks its marker:
+  // its first word is taken as the marker, and the finding quotes the name
+  // after it, with umlauts.
+  const german = path.join(inputs, 'german.pat');
+  const line = '7E0DBE:09\tUnendliche Größe';
+  fs.writeFileSync(german,
+                   iconv.encode(`FF0100:0005\t- Unendliche Leben\r\n${line}\r\n`, 'cp1252'));
+  const [want] = programFindings(german, 'cp1252');
+  assert.match(want.message, /^the word "Unendliche" was taken as the marker .* "Größe"$/);
+
+  const page = await openPage();
+  const [entry] = await choose(page, [german]);
+  await checkEntry(entry, german);
+  const shown = () => entry.locator('.notes li').evaluateAll((items) => items.map((li) => ({
+    message: li.childNodes[1].textContent, text: li.querySelector('code').textContent,
+  })));
+  assert.deepEqual(await shown(), [{ message: want.message, text: line }]);
+  // Read in another encoding, chosen for the file, the findings too.
+  await entry.getByLabel('Names not in UTF-8 shown as').selectOption('windows-1251');
+  const cyrillic = (text) => iconv.decode(iconv.encode(text, 'cp1252'), 'cp1251');
+  assert.deepEqual(await shown(), [{ message: cyrillic(want.message), text: cyrillic(line) }]);
+  assert.match(cyrillic(want.message), /"GrцЯe"$/);
   await page.close();
 });
 
@@ -755,6 +784,33 @@ print(json.dumps({key: encoded(codec, texts) for key, (codec, texts) in names.it
       return [key, encoding.guessLegacyEncoding(encoding.linesNotUtf8(bytes), 'en-US').encoding];
     }))`);
   assert.deepEqual(found, Object.fromEntries(Object.keys(names).map((key) => [key, key])));
+  await page.close();
+});
+
+await test('the encoding of short lists, told by a letter or two, in an English browser and their own', async () => {
+  // Lists of a name or two, as a Windows in the list's language writes
+  // them (windows-1258: the tone marks its letters lack after them), in the
+  // encodings whose letters other encodings read as letters too.
+  const cases = [
+    ['windows-1250', 'cs', ['Nekonečné životy']], ['windows-1250', 'pl', ['Nieśmiertelność']],
+    ['windows-1250', 'hu', ['Végtelen lőszer']], ['windows-1250', 'ro', ['Bani la maxim', 'Săritură']],
+    ['windows-1254', 'tr', ['Sınırsız can']], ['windows-1254', 'tr', ['Ağır silahlar']],
+    ['windows-1255', 'he', ['חיים אינסופיים']], ['windows-1257', 'lt', ['Begalinės gyvybės']],
+    ['windows-1257', 'lv', ['Bezgalīgs laiks']], ['windows-1257', 'et', ['Lõputud elud']],
+    ['windows-1258', 'vi', ['Mạng vô hạn']], ['windows-1258', 'vi', ['Đi xuyên tường']],
+    ['shift_jis', 'ja', ['無敵']],
+  ];
+  const lists = cases.map(([encoding, language, names]) => {
+    const codePage = kWindowsCodePage[encoding];
+    const text = names.map((name, i) => `FF010${i}:0001\t- ${asWindowsWrites(name, codePage)}\r\n`);
+    return { language, base64: iconv.encode(text.join(''), codePage).toString('base64') };
+  });
+  const page = await openPage();
+  const found = await page.evaluate((lists) => lists.map(({ language, base64 }) => {
+    const lines = linesNotUtf8(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    return ['en-US', language].map((tag) => guessLegacyEncoding(lines, tag).encoding);
+  }), lists);
+  assert.deepEqual(found, cases.map(([encoding]) => [encoding, encoding]));
   await page.close();
 });
 
