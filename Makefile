@@ -131,7 +131,7 @@ tidy:
 # The converter as a web page in build/web (needs emscripten, nodejs and npm;
 # fflate, esbuild and puppeteer-core come from npm, as package-lock.json pins
 # them; no browser is downloaded).
-.PHONY: web test-web bench-web
+.PHONY: web test-web bench-web bench-encoding
 
 node_modules/.package-lock.json: package.json package-lock.json
 	PUPPETEER_SKIP_DOWNLOAD=1 npm ci
@@ -160,3 +160,9 @@ bench-web: web
 	cmake --preset release
 	cmake --build --preset release
 	cmake --build --preset web --target bench_web
+
+# How often the page shows a list's names right, on lists it generates in
+# each encoding of the page's, beside jschardet, chardet and uchardet (needs
+# chromium and uchardet): the tables of docs/encodings.md.
+bench-encoding: node_modules/.package-lock.json
+	node tests/web/encoding_measure.mjs

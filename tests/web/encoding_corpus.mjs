@@ -16,9 +16,9 @@ import { english, languages } from './cheat_names.mjs';
 export const kSizes = [1, 3, 10, 50];
 export const kListsPerCell = 24;
 
-// Windows' own code page for each encoding of the page's: what
-// Notepad's "ANSI" writes on a Windows in that language.
-const kWindowsCodePage = {
+// Windows' own code page for each encoding of the page's (iconv-lite's
+// name): what Notepad's "ANSI" writes on a Windows in that language.
+export const kWindowsCodePage = {
   'windows-1250': 'cp1250', 'windows-1251': 'cp1251', 'windows-1252': 'cp1252',
   'windows-1253': 'cp1253', 'windows-1254': 'cp1254', 'windows-1255': 'cp1255',
   'windows-1256': 'cp1256', 'windows-1257': 'cp1257', 'windows-1258': 'cp1258',
@@ -75,7 +75,8 @@ export function asWindowsWrites(name, codePage) {
 function code(next) {
   const address = 0xff0000 + Math.floor(next() * 0x10000);
   const value = Math.floor(next() * 0x10000);
-  return `${address.toString(16).toUpperCase()}:${value.toString(16).toUpperCase().padStart(4, '0')}`;
+  const hex = (number, digits) => number.toString(16).toUpperCase().padStart(digits, '0');
+  return `${hex(address, 6)}:${hex(value, 4)}`;
 }
 
 // The lines of a list of `names`, each name once: mostly single cheats,
@@ -140,7 +141,8 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   for (const list of makeCorpus()) {
     const key = `${list.encoding}/${list.size}`;
     counts.set(key, (counts.get(key) ?? 0) + 1);
-    const file = path.join(dir, list.encoding, `${list.size}-${counts.get(key)}-${list.language}.pat`);
+    const name = `${list.size}-${counts.get(key)}-${list.language}.pat`;
+    const file = path.join(dir, list.encoding, name);
     fs.mkdirSync(path.dirname(file), { recursive: true });
     fs.writeFileSync(file, list.bytes);
   }

@@ -9,7 +9,8 @@
 // docs/encodings.md (make bench-encoding).
 //
 // Environment: CHROMIUM (default /usr/bin/chromium), UCHARDET (default
-// uchardet; an empty value leaves it out).
+// uchardet; an empty value leaves it out), ENCODING_SCRIPTS (below).
+// Arguments: --seed=N, --misses, --missed-lists=DETECTOR (below).
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -20,15 +21,19 @@ import chardet from 'chardet';
 import iconv from 'iconv-lite';
 import jschardet from 'jschardet';
 import { chromium } from 'playwright-core';
-import { kSizes, makeCorpus } from './encoding_corpus.mjs';
+import { kSizes, kWindowsCodePage, makeCorpus } from './encoding_corpus.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const encodingScript = path.join(here, '../../src/web/encoding.js');
+// The page's scripts that find the encoding, in the page's order; or
+// others, another commit's, to compare (ENCODING_SCRIPTS, separated by
+// commas).
+const encodingScripts = process.env.ENCODING_SCRIPTS?.split(',') ??
+  ['locale.js', 'encoding.js'].map((name) => path.join(here, '../../src/web', name));
 const uchardetCommand = process.env.UCHARDET ?? 'uchardet';
 
-const corpus = makeCorpus();
-const kWindowsCodePage = { 'shift_jis': 'cp932', 'gbk': 'cp936', 'big5': 'cp950', 'euc-kr': 'cp949' };
-const codePageOf = (encoding) => kWindowsCodePage[encoding] ?? encoding.replace('windows-', 'cp');
+// --seed=N draws other lists from the same names.
+const seed = Number(process.argv.find((arg) => arg.startsWith('--seed='))?.split('=')[1] ?? 34);
+const corpus = makeCorpus({ seed });
 
 // uchardet reads files: the corpus in a scratch folder, every list in one run.
 function uchardetGuesses() {
@@ -41,6 +46,10 @@ function uchardetGuesses() {
   });
   const run = spawnSync(uchardetCommand, files, { encoding: 'utf8', maxBuffer: 1 << 26 });
   fs.rmSync(dir, { recursive: true });
+  if (run.error?.code === 'ENOENT') {
+    console.log(`(no ${uchardetCommand}, left out: apt-get install uchardet)\n`);
+    return null;
+  }
   if (run.status !== 0) throw new Error(`${uchardetCommand}: ${run.stderr}`);
   return run.stdout.trim().split('\n').map((line) => line.slice(line.lastIndexOf(': ') + 2).trim());
 }
@@ -68,16 +77,20 @@ const browser = await chromium.launch({
   args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
 });
 const page = await browser.newPage();
-// The page's script as the page runs it (exports, where it has them,
-// taken away: this page loads it as a plain script).
-await page.addScriptTag({ content: fs.readFileSync(encodingScript, 'utf8').replace(/^export /gm, '') });
+// The page's scripts as the page runs them (exports, where they have
+// them, taken away: this page loads them as plain scripts, in one scope).
+const asPlainScript = (file) =>
+  fs.readFileSync(file, 'utf8').replace(/^export /gm, '').replace(/^import .*$/gm, '');
+await page.addScriptTag({ content: encodingScripts.map(asPlainScript).join('\n') });
 
 const lists = corpus.map((list, i) => ({
   bytes: Buffer.from(list.bytes).toString('base64'),
   names: list.names,
-  nameBytes: list.names.map((name) => iconv.encode(name, codePageOf(list.encoding)).toString('base64')),
+  nameBytes: list.names.map((name) =>
+    iconv.encode(name, kWindowsCodePage[list.encoding]).toString('base64')),
   language: list.language,
-  others: Object.fromEntries(Object.entries(detectors).map(([name, guesses]) => [name, guesses[i]])),
+  others: Object.fromEntries(Object.entries(detectors).map(([name, guesses]) =>
+    [name, guesses[i]])),
 }));
 const results = await page.evaluate((lists) => {
   const bytesOf = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -116,7 +129,7 @@ const cell = (filter, detector) => {
 };
 
 console.log(`${corpus.length} lists: ${encodings.length} encodings, sizes ${kSizes.join(', ')}, ` +
-            `${corpus.length / encodings.length / kSizes.length} lists a cell\n`);
+            `${corpus.length / encodings.length / kSizes.length} lists a cell, seed ${seed}\n`);
 console.log('Lists shown right, of all, by size:\n');
 console.log(`| names | ${detectorNames.join(' | ')} |`);
 console.log(`|---|${detectorNames.map(() => '---:').join('|')}|`);
@@ -149,4 +162,15 @@ if (process.argv.includes('--misses')) {
     });
     console.log(`\n${detector}: ${[...misses].map(([key, n]) => `${key} ${n}`).join(', ')}`);
   }
+}
+// And the names of each list a detector given there got wrong
+// (--missed-lists=DETECTOR).
+const missedBy = process.argv.find((arg) => arg.startsWith('--missed-lists='))?.split('=')[1];
+if (missedBy) {
+  results.forEach(({ picks, right }, i) => {
+    if (right[missedBy]) return;
+    const { encoding, language, names } = corpus[i];
+    console.log(`${encoding} (${language}) as ${picks[missedBy]}: ` +
+                names.filter((name) => /[^\x00-\x7f]/.test(name)).join(' / '));
+  });
 }
