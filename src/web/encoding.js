@@ -75,11 +75,12 @@ const kFrequentLetters = new Set([...'оеаинтсрвлαοιετσνηκρά
 // (about: what tells the languages apart is which letters, and which are
 // frequent), and where in a word some of them stand: never first
 // ('inner'), only first ('start'), only last ('end'), first or last
-// ('edge'), before a vowel ('beforeVowel'), in words of at most
-// `longestWord` letters (Vietnamese's syllables), in words without the
-// letters of `notInWords` (which only its loanwords have). A line is read
-// in the language of its encoding that reads it best; a letter that the
-// language doesn't write, or not where it stands, counts against it.
+// ('edge'), before a vowel ('beforeVowel'), in words of at most 7 letters
+// where its words are `syllables` (Vietnamese's), in words without the
+// letters of `notInWords` (which only its loanwords have; of
+// kLoanwordLetters). A line is read in the language of its encoding that
+// reads it best; a letter that the language doesn't write, or not where it
+// stands, counts against it.
 const kLatinLanguages = {
   'windows-1252': [
     { letters: { é: 19, è: 2.7, à: 4.9, ç: 0.9, ê: 2.2, ô: 0.3, â: 0.5, î: 0.5, û: 0.6, ù: 0.6,
@@ -127,7 +128,7 @@ const kLatinLanguages = {
   'windows-1258': [
     { letters: { đ: 20, ư: 15, ơ: 10, â: 10, ê: 10, ô: 10, ă: 8, à: 8, á: 8, ó: 5, é: 4, í: 5,
                  ú: 3, ì: 2, ò: 2, ù: 2, ã: 2, õ: 1, è: 2, ý: 1 },
-      start: 'đ', longestWord: 7, notInWords: 'fjwz' },  // Vietnamese
+      start: 'đ', syllables: true, notInWords: 'fjwz' },  // Vietnamese
   ],
 };
 // Where a letter stands in its word, for the rules above.
@@ -141,12 +142,11 @@ function placeFits(place, rule) {
   }
 }
 // Whether the letter, where `placeInWord` says it stands, is of `language`.
-function letterFits(language, letter, where) {
-  const [place, next, word] = where.split(' ');
+function letterFits(language, { letter, place, beforeVowel, long, loanword }) {
   return placeFits(place, language.places[letter]) &&
-         (next === 'vowel' || !language.beforeVowel?.includes(letter)) &&
-         !(word.length > language.longestWord) &&
-         ![...word].some((other) => language.notInWords?.includes(other));
+         (beforeVowel || !language.beforeVowel?.includes(letter)) &&
+         !(long && language.syllables) &&
+         ![...loanword].some((other) => language.notInWords?.includes(other));
 }
 // Each language's rule by letter, and the weight of its ASCII letters
 // (latinLetterWeight).
@@ -209,12 +209,18 @@ function characterClass(code) {
   return { weight: -1, symbol: true };  // other symbols
 }
 
-const kAsciiLetter = { script: 'latin', ascii: true, weight: 0 };
-const kAsciiOther = { weight: 0 };
+// Every class has every field, in one order: the loop below reads them
+// from objects of one shape, which is fast.
+function characterClassOf(fields) {
+  return { script: undefined, weight: 0, ascii: false, letter: undefined, upper: undefined,
+           final: false, symbol: false, ...fields };
+}
+const kAsciiLetter = characterClassOf({ script: 'latin', ascii: true });
+const kAsciiOther = characterClassOf({});
 
 function classOf(code, encoding) {
   const character = String.fromCharCode(code);
-  const found = characterClass(code);
+  const found = characterClassOf(characterClass(code));
   // 'İ'.toLowerCase() is two characters: Turkish's capital stands for itself.
   const lower = character === 'İ' ? character : character.toLowerCase();
   if (kRareLetters.has(character)) found.weight = -1;
@@ -233,17 +239,16 @@ function classOf(code, encoding) {
 }
 
 // The letters outside ASCII of a line in a Latin encoding (a count of
-// each, by letter and where it stands: "ą middle") and the ASCII letters
+// each, by letter and where it stands: placeInWord) and the ASCII letters
 // of the words they are in, read in the language of the encoding that
 // reads them best: a list may mix languages, a name seldom does.
 function latinScore(letters, asciiLetters, encoding) {
   let best = -Infinity;
   for (const language of kLatinLanguages[encoding]) {
     let score = asciiLetters * language.asciiWeight;
-    for (const [key, count] of letters) {
-      const [letter, where] = key.split(/ (.*)/);
-      const fits = letterFits(language, letter, where);
-      score += count * latinLetterWeight(fits ? language.letters[letter] : undefined);
+    for (const found of letters.values()) {
+      const fits = letterFits(language, found);
+      score += found.count * latinLetterWeight(fits ? language.letters[found.letter] : undefined);
     }
     best = Math.max(best, score);
   }
@@ -259,24 +264,25 @@ function mixed(a, b) {
          (b === 'hangul' && (a === 'han' || a === 'kana'));
 }
 
-// Where the letter at `at` stands in its word (start, middle, end, or
-// alone: a word of one letter), whether a vowel follows it, and its word:
-// "start vowel ąsas".
-const kLetter = /\p{L}/u;
+// Where the letter at `at` stands in its word, text[start] to before
+// text[end]: its place (start, middle, end, or alone: a word of one
+// letter), whether a vowel follows it, whether its word is longer than 7
+// letters, and which letters of loanwords (kLoanwordLetters) the word has.
 const kMark = /\p{M}/u;
 const kVowel = /[aeiouyàáâãäåæèéêëìíîïòóôõöøùúûüýăąęėįıőűųūāēīōơư]/i;
-function placeInWord(text, at) {
-  let start = at;
-  while (start > 0 && (kLetter.test(text[start - 1]) || kMark.test(text[start - 1]))) --start;
+const kLoanwordLetters = /[cfjkqvwxyz]/gi;
+function placeInWord(text, at, start, end) {
   let next = at + 1;
-  while (next < text.length && kMark.test(text[next])) ++next;
-  let end = next;
-  while (end < text.length && (kLetter.test(text[end]) || kMark.test(text[end]))) ++end;
+  while (next < end && kMark.test(text[next])) ++next;
   const first = start === at;
   const last = next === end;
-  const place = first ? (last ? 'alone' : 'start') : (last ? 'end' : 'middle');
-  const word = [...text.slice(start, end)].filter((c) => kLetter.test(c)).join('');
-  return `${place} ${kVowel.test(text[next] ?? '') ? 'vowel' : '-'} ${word.toLowerCase()}`;
+  const word = text.slice(start, end);
+  return {
+    place: first ? (last ? 'alone' : 'start') : (last ? 'end' : 'middle'),
+    beforeVowel: next < end && kVowel.test(text[next]),
+    long: word.replace(/\p{M}/gu, '').length > 7,
+    loanword: [...new Set(word.toLowerCase().match(kLoanwordLetters))].join(''),
+  };
 }
 
 // How plausible `text` is as names in `encoding`: the sum of its
@@ -293,7 +299,9 @@ function placeInWord(text, at) {
 function plausibility(text, encoding) {
   const eastAsian = kEastAsianEncodings.has(encoding);
   const classes = new Map();  // a list has few distinct characters
-  const letters = new Map();  // of a Latin encoding: each letter outside ASCII of the line, counted
+  // Of a Latin encoding: the line's letters outside ASCII, each where it
+  // stands, counted.
+  const letters = new Map();
   let score = 0;
   let previous = {};
   let beforePrevious = {};
@@ -304,6 +312,22 @@ function plausibility(text, encoding) {
   let asciiInWord = 0;  // ASCII letters of the word under way
   let accentedWord = false;  // whether it has a Latin letter outside ASCII
   let asciiLetters = 0;  // of the words with one
+  let wordStart = -1;  // where the word under way starts
+  const accented = [];  // where its accented letters are
+  // Counts the accented letters of the word that ends before `end`.
+  const countAccented = (end) => {
+    if (!accented.length) return;
+    for (const at of accented) {
+      const found = { letter: classes.get(text.charCodeAt(at)).letter,
+                      ...placeInWord(text, at, wordStart, end) };
+      const key = `${found.letter} ${found.place} ${found.beforeVowel} ${found.long} ` +
+                  found.loanword;
+      const counted = letters.get(key);
+      if (counted) counted.count += 1;
+      else letters.set(key, { ...found, count: 1 });
+    }
+    accented.length = 0;
+  };
   for (let i = 0; i < text.length; ++i) {
     const code = text.charCodeAt(i);
     let current;
@@ -314,13 +338,19 @@ function plausibility(text, encoding) {
       if (!current) classes.set(code, current = classOf(code, encoding));
     }
     if (!eastAsian || current.weight <= -10) score += current.weight;
+    const combining = code >= 0x300 && code <= 0x36f;
+    if (current.script || combining) {
+      if (wordStart < 0) wordStart = i;
+    } else {
+      countAccented(i);
+      wordStart = -1;
+    }
     if (current.letter) {
-      const key = `${current.letter} ${placeInWord(text, i)}`;
-      letters.set(key, (letters.get(key) ?? 0) + 1);
+      accented.push(i);
       accentedWord = true;
     } else if (current.ascii) {
       asciiInWord += 1;
-    } else if (current.script !== 'latin' && !(code >= 0x300 && code <= 0x36f)) {
+    } else if (current.script !== 'latin' && !combining) {
       if (accentedWord) asciiLetters += asciiInWord;
       asciiInWord = 0;
       accentedWord = false;
@@ -342,7 +372,7 @@ function plausibility(text, encoding) {
     if (previous.final && !current.script) score += 1.5;  // where it belongs
     latinRun = current.script === 'latin' && !current.ascii ? latinRun + 1 : 0;
     if (latinRun > 2) score -= 1.5;
-    if (code >= 0x300 && code <= 0x36f) {
+    if (combining) {
       score += kVietnameseVowels.has(text[i - 1]) ? 2 : -5;
     } else if (current.script === 'thai') {
       const character = text[i];
@@ -362,6 +392,7 @@ function plausibility(text, encoding) {
   }
   if (cyrillic >= 3 && !cyrillicVowels) score -= 2;
   if (previous.final) score += 1.5;
+  countAccented(text.length);
   if (accentedWord) asciiLetters += asciiInWord;
   if (letters.size) score += latinScore(letters, asciiLetters, encoding);
   return score;
