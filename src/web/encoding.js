@@ -75,28 +75,30 @@ const kFrequentLetters = new Set([...'оеаинтсрвлαοιετσνηκρά
 // (about: what tells the languages apart is which letters, and which are
 // frequent), and where in a word some of them stand: never first
 // ('inner'), only first ('start'), only last ('end'), first or last
-// ('edge'), before a vowel ('beforeVowel'), in words of at most 7 letters
-// where its words are `syllables` (Vietnamese's), in words without the
-// letters of `notInWords` (which only its loanwords have; of
-// kLoanwordLetters). A line is read in the language of its encoding that
+// ('edge'), before a vowel ('beforeVowel'), not after the vowel whose long
+// form it is ('long': Latvian writes "ē", never "eē"), in words of at most
+// 7 letters where its words are `syllables` (Vietnamese's), in words
+// without the letters of `notInWords` (which only its loanwords have; of
+// kLoanwordLetters); words that mix back and front vowels count against a
+// language with vowel `harmony` (Turkish). A line is read in the language of its encoding that
 // reads it best; a letter that the language doesn't write, or not where it
 // stands, counts against it.
 const kLatinLanguages = {
   'windows-1252': [
     { letters: { é: 19, è: 2.7, à: 4.9, ç: 0.9, ê: 2.2, ô: 0.3, â: 0.5, î: 0.5, û: 0.6, ù: 0.6,
                  ë: 0.1, ï: 0.1, œ: 0.2 },
-      inner: 'èçûùëïœ' },  // French
+      inner: 'èçûùëïœ', beforeVowel: 'ç', notInWords: 'kw' },  // French
     { letters: { ä: 5.4, ö: 3, ü: 6.5, ß: 3.1 }, inner: 'ß' },  // German
     { letters: { á: 5, é: 4.3, í: 7.5, ó: 8.3, ú: 1.7, ñ: 3.1, ü: 0.1 }, inner: 'ñü',
-      beforeVowel: 'ñ' },  // Spanish
+      beforeVowel: 'ñ', notInWords: 'kw' },  // Spanish
     { letters: { á: 12, â: 5.6, ã: 7.3, à: 0.7, ç: 5.3, é: 3.4, ê: 4.5, í: 1.3, ó: 3, ô: 6.4,
                  õ: 0.4, ú: 2.1 },
-      inner: 'ãõçâêô' },  // Portuguese
+      inner: 'ãõçâêô', beforeVowel: 'ç', notInWords: 'kwy' },  // Portuguese
     { letters: { à: 6, è: 2.6, é: 0.3, ì: 0.3, ò: 2, ù: 1.7 }, end: 'àèéìòù',
       notInWords: 'jkwxy' },  // Italian
     { letters: { å: 13, ä: 18, ö: 13, é: 0.2 } },  // Swedish
     { letters: { æ: 8, ø: 9, å: 12, é: 0.2 } },  // Danish, Norwegian
-    { letters: { ä: 37, ö: 4.4 } },  // Finnish
+    { letters: { ä: 37, ö: 4.4 }, notInWords: 'bcfqwxz' },  // Finnish
     { letters: { ë: 0.3, é: 0.2, ï: 0.1 }, inner: 'ëï' },  // Dutch
   ],
   'windows-1250': [
@@ -109,20 +111,20 @@ const kLatinLanguages = {
     { letters: { ą: 9.9, ć: 4, ę: 11, ł: 18, ń: 2, ó: 8.5, ś: 6.6, ź: 0.6, ż: 8.3 },
       inner: 'ąćęń', notInWords: 'qvx' },  // Polish
     { letters: { á: 34, é: 27, í: 5, ó: 10, ö: 10, ő: 8, ú: 3, ü: 5, ű: 1 },
-      notInWords: 'qwx' },  // Hungarian
+      notInWords: 'qw' },  // Hungarian
     { letters: { č: 11, ć: 10, đ: 2, š: 10, ž: 7 }, notInWords: 'qwxy' },  // Slovenian, Croatian
     { letters: { ă: 40, â: 9, î: 15, ş: 12, ţ: 10 }, inner: 'ăâ', edge: 'î',
       notInWords: 'kqwy' },  // Romanian
   ],
   'windows-1254': [
     { letters: { ç: 11, ğ: 11, ı: 51, İ: 5, ö: 8, ş: 18, ü: 19, â: 0.5, î: 0.1, û: 0.1 },
-      inner: 'ğ', notInWords: 'qwx' },  // Turkish
+      inner: 'ğ', notInWords: 'qwx', harmony: true },  // Turkish
   ],
   'windows-1257': [
     { letters: { ą: 6, č: 4, ę: 2, ė: 16, į: 6, š: 12, ų: 13, ū: 4, ž: 7 },
       inner: 'ąęėįū', end: 'ų', notInWords: 'qwx' },  // Lithuanian
     { letters: { ā: 40, č: 3, ē: 17, ģ: 1.5, ī: 15, ķ: 2, ļ: 4, ņ: 5, š: 10, ū: 5, ž: 2 },
-      notInWords: 'qwxy' },  // Latvian
+      long: 'āēīū', notInWords: 'qwxy' },  // Latvian
     { letters: { ä: 9, ö: 5, õ: 8, ü: 5, š: 0.1, ž: 0.1 }, notInWords: 'cqwxyz' },  // Estonian
   ],
   'windows-1258': [
@@ -142,9 +144,10 @@ function placeFits(place, rule) {
   }
 }
 // Whether the letter, where `placeInWord` says it stands, is of `language`.
-function letterFits(language, { letter, place, beforeVowel, long, loanword }) {
+function letterFits(language, { letter, place, beforeVowel, afterItsVowel, long, loanword }) {
   return placeFits(place, language.places[letter]) &&
          (beforeVowel || !language.beforeVowel?.includes(letter)) &&
+         !(afterItsVowel && language.long?.includes(letter)) &&
          !(long && language.syllables) &&
          ![...loanword].some((other) => language.notInWords?.includes(other));
 }
@@ -249,6 +252,8 @@ function latinScore(letters, asciiLetters, encoding) {
     for (const found of letters.values()) {
       const fits = letterFits(language, found);
       score += found.count * latinLetterWeight(fits ? language.letters[found.letter] : undefined);
+      // Words that mix Turkish's back and front vowels are loanwords, or not Turkish.
+      if (language.harmony && !found.harmonious) score -= found.count;
     }
     best = Math.max(best, score);
   }
@@ -266,11 +271,15 @@ function mixed(a, b) {
 
 // Where the letter at `at` stands in its word, text[start] to before
 // text[end]: its place (start, middle, end, or alone: a word of one
-// letter), whether a vowel follows it, whether its word is longer than 7
-// letters, and which letters of loanwords (kLoanwordLetters) the word has.
+// letter), whether a vowel follows it, whether its own vowel comes before
+// it ("eē"), whether its word is longer than 7 letters, has both back and
+// front vowels, and which letters of loanwords (kLoanwordLetters) it has.
 const kMark = /\p{M}/u;
 const kVowel = /[aeiouyàáâãäåæèéêëìíîïòóôõöøùúûüýăąęėįıőűųūāēīōơư]/i;
 const kLoanwordLetters = /[cfjkqvwxyz]/gi;
+// Turkish's vowels, which its own words don't mix (vowel harmony).
+const kBackVowels = /[aıouAIOU]/;
+const kFrontVowels = /[eiöüEİÖÜ]/;
 function placeInWord(text, at, start, end) {
   let next = at + 1;
   while (next < end && kMark.test(text[next])) ++next;
@@ -282,6 +291,9 @@ function placeInWord(text, at, start, end) {
     beforeVowel: next < end && kVowel.test(text[next]),
     long: word.replace(/\p{M}/gu, '').length > 7,
     loanword: [...new Set(word.toLowerCase().match(kLoanwordLetters))].join(''),
+    harmonious: !(kBackVowels.test(word) && kFrontVowels.test(word)),
+    afterItsVowel: at > start &&
+                   text[at - 1].toLowerCase() === text[at].normalize('NFD')[0].toLowerCase(),
   };
 }
 
@@ -320,8 +332,8 @@ function plausibility(text, encoding) {
     for (const at of accented) {
       const found = { letter: classes.get(text.charCodeAt(at)).letter,
                       ...placeInWord(text, at, wordStart, end) };
-      const key = `${found.letter} ${found.place} ${found.beforeVowel} ${found.long} ` +
-                  found.loanword;
+      const key = `${found.letter} ${found.place} ${found.beforeVowel} ${found.afterItsVowel} ` +
+                  `${found.long} ${found.harmonious} ${found.loanword}`;
       const counted = letters.get(key);
       if (counted) counted.count += 1;
       else letters.set(key, { ...found, count: 1 });
@@ -454,9 +466,10 @@ function twoByteWeight(encoding, lead, trail) {
 
 // The weight of the bytes of `bytes` outside ASCII in an East Asian
 // encoding. A two-byte character with ASCII on both sides (an accented
-// letter and the letter after it, read as one) speaks for nothing, but
-// for a common hangul syllable: Korean has many words of one, and puts
-// spaces between words, which Chinese and Japanese don't.
+// letter and the letter after it, read as one) speaks against it, but for
+// a hangul syllable, which speaks for nothing, or for EUC-KR where it is a
+// common one: Korean has many words of one syllable, and puts spaces
+// between words, which Chinese and Japanese don't.
 function eastAsianPlausibility(bytes, encoding) {
   let score = 0;
   let lastEnd = -1;  // where the last two-byte character ended
@@ -477,8 +490,12 @@ function eastAsianPlausibility(bytes, encoding) {
     }
     const weight = twoByteWeight(encoding, lead, bytes[i + 1]);
     const alone = (i === 0 || (bytes[i - 1] < 0x80 && lastEnd !== i)) && !(bytes[i + 2] >= 0x80);
-    if (alone && encoding === 'euc-kr' && isCommonHangul(bytes[i], bytes[i + 1])) score += weight;
-    else score += alone ? Math.min(weight, 0) - 0.5 : weight;
+    if (!alone) score += weight;
+    else if (encoding === 'euc-kr' && lead >= 0xb0 && lead <= 0xc8 && bytes[i + 1] >= 0xa1) {
+      score += isCommonHangul(lead, bytes[i + 1]) ? weight : 0;  // a word of one syllable
+    } else {
+      score += Math.min(weight, 0) - 0.5;
+    }
     ++i;
     lastEnd = i + 1;
   }
