@@ -20,7 +20,7 @@ import { fileURLToPath } from 'node:url';
 import chardet from 'chardet';
 import iconv from 'iconv-lite';
 import jschardet from 'jschardet';
-import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 import { kSizes, kWindowsCodePage, makeCorpus } from './encoding_corpus.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -72,13 +72,16 @@ const detectors = {
 const uchardet = uchardetGuesses();
 if (uchardet) detectors.uchardet = uchardet.map(browserLabel);
 
-const browser = await chromium.launch({
+const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true,
-  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'encoding-measure-')),
+  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+         '--no-first-run', '--disable-background-networking', '--disable-component-update',
+         '--disable-sync'],
 });
 const page = await browser.newPage();
-// The page's scripts as the page runs them (exports, where they have
-// them, taken away: this page loads them as plain scripts, in one scope).
+// The page's modules as plain scripts in one scope, their imports and
+// exports taken away, so that another commit's scripts load alike.
 const asPlainScript = (file) =>
   fs.readFileSync(file, 'utf8').replace(/^export /gm, '').replace(/^import .*$/gm, '');
 await page.addScriptTag({ content: encodingScripts.map(asPlainScript).join('\n') });

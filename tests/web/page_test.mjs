@@ -690,12 +690,12 @@ await test('findings quote the list in its encoding, and change with it', async 
   const page = await openPage();
   const [entry] = await choose(page, [german]);
   await checkEntry(entry, german);
-  const shown = () => entry.locator('.notes li').evaluateAll((items) => items.map((li) => ({
+  const shown = () => entry.$$eval('.notes li', (items) => items.map((li) => ({
     message: li.childNodes[1].textContent, text: li.querySelector('code').textContent,
   })));
   assert.deepEqual(await shown(), [{ message: want.message, text: line }]);
   // Read in another encoding, chosen for the file, the findings too.
-  await entry.getByLabel('Names not in UTF-8 shown as').selectOption('windows-1251');
+  await (await entry.$('.encoding label select')).select('windows-1251');
   const cyrillic = (text) => iconv.decode(iconv.encode(text, 'cp1252'), 'cp1251');
   assert.deepEqual(await shown(), [{ message: cyrillic(want.message), text: cyrillic(line) }]);
   assert.match(cyrillic(want.message), /"GrцЯe"$/);
@@ -805,11 +805,13 @@ await test('the encoding of short lists, told by a letter or two, in an English 
     const text = names.map((name, i) => `FF010${i}:0001\t- ${asWindowsWrites(name, codePage)}\r\n`);
     return { language, base64: iconv.encode(text.join(''), codePage).toString('base64') };
   });
-  const page = await openPage();
-  const found = await page.evaluate((lists) => lists.map(({ language, base64 }) => {
-    const lines = linesNotUtf8(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-    return ['en-US', language].map((tag) => guessLegacyEncoding(lines, tag).encoding);
-  }), lists);
+  // The page's module, in a blank page of the browser, whose decoders it uses.
+  const page = await browser.newPage();
+  const found = await page.evaluate(`${bundledModule('encoding.js', 'encoding')};
+    (${JSON.stringify(lists)}).map(({ language, base64 }) => {
+      const lines = encoding.linesNotUtf8(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+      return ['en-US', language].map((tag) => encoding.guessLegacyEncoding(lines, tag).encoding);
+    })`);
   assert.deepEqual(found, cases.map(([encoding]) => [encoding, encoding]));
   await page.close();
 });
