@@ -20,8 +20,9 @@ extern "C" {
 // Shows a record on the page (src/web/library.js).
 void chtconv_js_preview(const char* name, std::size_t name_size, const char* codes,
                         std::size_t codes_size);
-// Shows a finding on the page: its line, its words and the line's text.
-void chtconv_js_finding(double line, const char* message, std::size_t message_size,
+// Shows a finding on the page: its line and column, its words and the
+// line's text.
+void chtconv_js_finding(double line, double column, const char* message, std::size_t message_size,
                         const char* text, std::size_t text_size);
 // Hands the page what a conversion came to (a PageResult).
 void chtconv_js_result(int converted, double cheats, double findings, const char* message,
@@ -67,8 +68,9 @@ PageResult convert_file(std::uint64_t input_size, std::uint64_t preview,
       [&](const Finding& finding) {
         if (shown++ >= shown_findings) return;
         const std::string message = describe(finding);
-        chtconv_js_finding(static_cast<double>(finding.line), message.data(), message.size(),
-                           finding.text.data(), finding.text.size());
+        chtconv_js_finding(static_cast<double>(finding.line), static_cast<double>(finding.column),
+                           message.data(), message.size(), finding.text.data(),
+                           finding.text.size());
       },
       preview);
   const ConvertResult result = convert(input, output, {}, &checker);

@@ -27,15 +27,15 @@ mergeInto(LibraryManager.library, {
     };
     Module['previewRecord'](take(name, nameSize), take(codes, codesSize));
   },
-  // A finding for the page: its line, its words (ASCII but for a name the
+  // A finding for the page: its line and column, its words (ASCII but for a name the
   // list gives, so bytes) and the line's text, already cut to a length to
   // show.
-  chtconv_js_finding: function (line, message, messageSize, text, textSize) {
+  chtconv_js_finding: function (line, column, message, messageSize, text, textSize) {
     var bytes = function (at, size) {
       at >>>= 0;
       return HEAPU8.slice(at, at + (size >>> 0));
     };
-    Module['finding'](line, bytes(message, messageSize), bytes(text, textSize));
+    Module['finding'](line, column, bytes(message, messageSize), bytes(text, textSize));
   },
   // What a conversion came to (main_web.cc's PageResult).
   chtconv_js_result: function (converted, cheats, findings, message, messageSize) {

@@ -199,8 +199,9 @@ function newEntry(name, size, zip) {
 // first few, and the rest behind a control that opens them all.
 function findingsList(entry) {
   const { findings, findingCount, legacy } = entry;
-  const item = ({ line, message, text: lineText }) => element('li', {},
-    element('span', { className: 'line', textContent: `Line ${line.toLocaleString('en')}: ` }),
+  const item = ({ line, column, message, text: lineText }) => element('li', {},
+    element('span', { className: 'line',
+                      textContent: `Line ${line.toLocaleString('en')}, column ${column}: ` }),
     text({ bytes: message, cut: false }, legacy),
     element('code', { textContent: text({ bytes: lineText, cut: false }, legacy) }));
   const parts = [

@@ -190,8 +190,8 @@ const ready = createChtconv({
   // What chtconv --check would say of the list: the line, the words and the
   // line's text, as bytes: the words quote the list, in its encoding, which
   // the page decodes them in as it does the names.
-  finding(line, message, text) {
-    job.findings.push({ line, message, text });
+  finding(line, column, message, text) {
+    job.findings.push({ line, column, message, text });
   },
   // What the conversion came to, with the program's message for a failure.
   result(result) {

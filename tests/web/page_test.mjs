@@ -663,8 +663,8 @@ await test('the findings of chtconv --check beside each file, a byte-order mark 
     message: li.childNodes[1].textContent,
   })));
   const lines = fs.readFileSync(flawed, 'latin1').replace(/^\xEF\xBB\xBF/, '').split('\r\n');
-  assert.deepEqual(shown, want.map(({ line, message }) => ({
-    line: `Line ${line}: `, message, text: lines[line - 1],
+  assert.deepEqual(shown, want.map(({ line, column, message }) => ({
+    line: `Line ${line}, column ${column}: `, message, text: lines[line - 1],
   })));
   assert.match(await innerText(withFindings, '.notes > p'),
                new RegExp(`^${want.length} findings: `));
@@ -704,15 +704,19 @@ await test('findings quote the list in its encoding, and change with it', async 
 
 await test('a file the browser cannot read shows its error, and the next file converts', async () => {
   // The file is removed while the list before it converts: by the time the
-  // worker comes to it, the browser can't read it.
+  // worker comes to it, the browser can't read it. That list is large, so
+  // that it is still converting when the file goes, however busy the
+  // machine.
   const gone = path.join(inputs, 'gone.pat');
   fs.copyFileSync(example, gone);
+  const slow = generate(60_000_000, 'slow.pat');
   const page = await openPage();
-  const chosen = choose(page, [several, gone, example]);
+  const chosen = choose(page, [slow, gone, example]);
   await page.waitForSelector('#results > li:nth-child(3)');
   fs.rmSync(gone);
   const [first, failed, converted] = await chosen;
-  await checkEntry(first, several);
+  assert.equal(await countOf(first, '.error'), 0);
+  assert.equal(await countOf(first, 'a[download]'), 1);
   assert.equal(await innerText(failed, '.error'), 'Error reading');
   assert.equal(await countOf(failed, 'a'), 0);
   await checkEntry(converted, example);
@@ -923,7 +927,8 @@ await test('a list with 150 findings: the first shown, all of them readable', as
   const shown = () => entry.$$eval('.notes li', (items) => items.map((li) => ({
     line: li.querySelector('.line').textContent, message: li.childNodes[1].textContent,
   })));
-  const all = want.map(({ line, message }) => ({ line: `Line ${line}: `, message }));
+  const all = want.map(({ line, column, message }) => ({ line: `Line ${line}, column ${column}: `,
+                                                         message }));
   assert.deepEqual(await shown(), all.slice(0, 10));
   const more = await entry.$('.notes summary');
   assert.equal(await more.evaluate((summary) => summary.innerText), 'Show the other 140 findings');
