@@ -168,7 +168,8 @@ TEST_F(EndToEndTest, CheckTakesACollectionAndGivesTheTotals) {
                                          "wide.pat", "folder.pat", "clean.pat"};
   const std::string clean = message("clean.pat: 2 cheats, 0 findings\n");
   const std::string found = message(
-      "found.pat:1:12: cheat has no name of its own: the line holds only a code, and the cheat takes "
+      "found.pat:1:12: cheat has no name of its own: the line holds only a code, and the cheat "
+      "takes "
       "the name before it\nfound.pat: 1 cheat, 1 finding\n");
   const std::string missing = message("Error opening missing.pat\n");
   const std::string wide =
