@@ -57,11 +57,14 @@ void print_message(std::string_view text) {
 }
 
 // Standard output is flushed first, so that where both go to one place the
-// message comes before the line that says why. Standard error is in text
+// message comes before the line that says why; standard error is flushed
+// after, since the C library buffers it where it is no console, and the
+// messages of the next list must come after it. Standard error is in text
 // mode too, which writes each LF as CR LF.
 void print_error(std::string_view text) {
   std::fflush(stdout);
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   if (is_console(error) && write_console(error, to_utf16(text))) return;
   std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
