@@ -54,6 +54,13 @@ std::size_t output_buffer_size(const ByteSource& input, std::size_t largest) {
   return std::min(largest, 2 * static_cast<std::size_t>(*expected) + 4096);
 }
 
+// What a failed read of the input comes to, for a conversion and a check
+// alike: UTF-16 text is refused with words of its own.
+ConvertResult read_failure(TextInput::Failure failure) {
+  return failure == TextInput::Failure::kUtf16 ? ConvertResult::kUtf16Input
+                                               : ConvertResult::kReadFailed;
+}
+
 // One conversion, which lets std::bad_alloc through.
 ConvertResult convert_or_throw(ByteSource& input, ByteSink& output, ConvertBuffers buffers,
                                ReadingObserver* observer) {
@@ -64,10 +71,7 @@ ConvertResult convert_or_throw(ByteSource& input, ByteSink& output, ConvertBuffe
   // Nothing is read after a failed write, so a read never fails after it:
   // the first failure is the result.
   while (!text_out.failed() && reader.next()) writer.write_record(reader.name(), reader.codes());
-  if (text_in.failed()) {
-    return text_in.failure() == TextInput::Failure::kUtf16 ? ConvertResult::kUtf16Input
-                                                           : ConvertResult::kReadFailed;
-  }
+  if (text_in.failed()) return read_failure(text_in.failure());
   if (!text_out.flush()) return ConvertResult::kWriteFailed;
   return ConvertResult::kDone;
 }
@@ -131,8 +135,7 @@ void check_file(const char* input_path, Host& host, CheckTotals& totals) {
   try {
     check = check_list(
         *input, [&](const Finding& finding) { host.print(finding_line(input_path, finding)); });
-    if (check.failure == TextInput::Failure::kUtf16) result = ConvertResult::kUtf16Input;
-    if (check.failure == TextInput::Failure::kRead) result = ConvertResult::kReadFailed;
+    if (check.failure != TextInput::Failure::kNone) result = read_failure(check.failure);
   } catch (const std::bad_alloc&) {
     result = ConvertResult::kOutOfMemory;
   }
