@@ -121,6 +121,7 @@ if(EXISTS ${CHTCONV_GOOGLETEST_SOURCES}/CMakeLists.txt)
   add_subdirectory(tests/support)
   set_target_properties(chtconv_test_support PROPERTIES EXCLUDE_FROM_ALL ON)
   add_executable(chtconv_web_unit_tests EXCLUDE_FROM_ALL
+    src/pat/finding_test.cc
     src/pat/list_check_test.cc
     src/pat/pat_reader_test.cc
     src/pat/scan_pattern_test.cc

@@ -103,10 +103,11 @@ void report_failure(Host& host, ConvertResult result, const char* input_path,
 }
 
 // One finding of --check, in the form compilers give theirs:
-// FILE:LINE:COLUMN: what happened.
+// FILE:LINE:COLUMN: what happened [kind].
 std::string finding_line(std::string_view input_path, const Finding& finding) {
   return std::string(input_path) + ":" + std::to_string(finding.line) + ":" +
-         std::to_string(finding.column) + ": " + describe(finding) + "\n";
+         std::to_string(finding.column) + ": " + describe(finding) + " [" +
+         std::string(kind_name(finding)) + "]\n";
 }
 
 // What --check came to over the lists it was given: the sums of their

@@ -20,10 +20,11 @@ extern "C" {
 // Shows a record on the page (src/web/library.js).
 void chtconv_js_preview(const char* name, std::size_t name_size, const char* codes,
                         std::size_t codes_size);
-// Shows a finding on the page: its line and column, its words and the
-// line's text.
+// Shows a finding on the page: its line and column, its words, the line's
+// text, its kind's name and how to mend it.
 void chtconv_js_finding(double line, double column, const char* message, std::size_t message_size,
-                        const char* text, std::size_t text_size);
+                        const char* text, std::size_t text_size, const char* kind,
+                        std::size_t kind_size, const char* mend, std::size_t mend_size);
 // Hands the page what a conversion came to (a PageResult).
 void chtconv_js_result(int converted, double cheats, double findings, const char* message,
                        std::size_t message_size);
@@ -68,9 +69,11 @@ PageResult convert_file(std::uint64_t input_size, std::uint64_t preview,
       [&](const Finding& finding) {
         if (shown++ >= shown_findings) return;
         const std::string message = describe(finding);
+        const std::string_view kind = kind_name(finding);
+        const std::string_view how = mend(finding);
         chtconv_js_finding(static_cast<double>(finding.line), static_cast<double>(finding.column),
-                           message.data(), message.size(), finding.text.data(),
-                           finding.text.size());
+                           message.data(), message.size(), finding.text.data(), finding.text.size(),
+                           kind.data(), kind.size(), how.data(), how.size());
       },
       preview);
   const ConvertResult result = convert(input, output, {}, &checker);

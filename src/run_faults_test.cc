@@ -342,7 +342,7 @@ TEST(RunCheckCollectionTest, ChecksEveryListThenGivesTheTotals) {
   const std::string clean_c = "c.pat: 1 cheat, 0 findings\n";
   const std::string found_b =
       "b.pat:1:12: cheat has no name of its own: the line holds only a code, and the cheat takes "
-      "the name before it\nb.pat: 1 cheat, 1 finding\n";
+      "the name before it [code-only]\nb.pat: 1 cheat, 1 finding\n";
   struct Case {
     std::vector<std::string> args;
     Faults faults;

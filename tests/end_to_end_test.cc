@@ -133,7 +133,7 @@ TEST_F(EndToEndTest, CheckReportsFindingsAndWritesNothing) {
       {{"--check", "cheats/game.pat"},
        1,
        message("cheats/game.pat:2:6: group opened here is closed by the end of the list, not by a "
-               "\"|/\" line: it took the codes of 3 more lines\n"
+               "\"|/\" line: it took the codes of 3 more lines [group-closed-by-end]\n"
                "cheats/game.pat: 1 cheat, 1 finding, UTF-8 byte-order mark passed over\n")},
       {{"--check", "clean.pat"}, 0, message("clean.pat: 2 cheats, 0 findings\n")},
   };
@@ -170,7 +170,7 @@ TEST_F(EndToEndTest, CheckTakesACollectionAndGivesTheTotals) {
   const std::string found = message(
       "found.pat:1:12: cheat has no name of its own: the line holds only a code, and the cheat "
       "takes "
-      "the name before it\nfound.pat: 1 cheat, 1 finding\n");
+      "the name before it [code-only]\nfound.pat: 1 cheat, 1 finding\n");
   const std::string missing = message("Error opening missing.pat\n");
   const std::string wide =
       message("Error reading wide.pat: UTF-16 text, save it as ANSI or UTF-8\n");

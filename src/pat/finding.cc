@@ -154,3 +154,11 @@ std::string_view shown_text(std::string_view line) {
 std::string describe(const Finding& finding) {
   return std::visit(Words{finding.column}, finding.facts);
 }
+
+std::string_view kind_name(const Finding& finding) {
+  return std::visit([](const auto& facts) { return facts.kName; }, finding.facts);
+}
+
+std::string_view mend(const Finding& finding) {
+  return std::visit([](const auto& facts) { return facts.kMend; }, finding.facts);
+}

@@ -28,14 +28,17 @@ mergeInto(LibraryManager.library, {
     Module['previewRecord'](take(name, nameSize), take(codes, codesSize));
   },
   // A finding for the page: its line and column, its words (ASCII but for a name the
-  // list gives, so bytes) and the line's text, already cut to a length to
-  // show.
-  chtconv_js_finding: function (line, column, message, messageSize, text, textSize) {
+  // list gives, so bytes), the line's text, already cut to a length to
+  // show, and its kind's name and mend (ASCII).
+  chtconv_js_finding: function (line, column, message, messageSize, text, textSize, kind,
+                                kindSize, mend, mendSize) {
     var bytes = function (at, size) {
       at >>>= 0;
       return HEAPU8.slice(at, at + (size >>> 0));
     };
-    Module['finding'](line, column, bytes(message, messageSize), bytes(text, textSize));
+    Module['finding'](line, column, bytes(message, messageSize), bytes(text, textSize),
+                      UTF8ToString(kind >>> 0, kindSize >>> 0),
+                      UTF8ToString(mend >>> 0, mendSize >>> 0));
   },
   // What a conversion came to (main_web.cc's PageResult).
   chtconv_js_result: function (converted, cheats, findings, message, messageSize) {

@@ -199,11 +199,15 @@ function newEntry(name, size, zip) {
 // first few, and the rest behind a control that opens them all.
 function findingsList(entry) {
   const { findings, findingCount, legacy } = entry;
-  const item = ({ line, column, message, text: lineText }) => element('li', {},
+  // Each as the program prints it, its kind's name after the words, then
+  // the line and how to mend it.
+  const item = ({ line, column, message, text: lineText, kind, mend }) => element('li', {},
     element('span', { className: 'line',
                       textContent: `Line ${line.toLocaleString('en')}, column ${column}: ` }),
     text({ bytes: message, cut: false }, legacy),
-    element('code', { textContent: text({ bytes: lineText, cut: false }, legacy) }));
+    element('span', { className: 'kind', textContent: ` [${kind}]` }),
+    element('code', { textContent: text({ bytes: lineText, cut: false }, legacy) }),
+    element('span', { className: 'mend', textContent: `Mend: ${mend}` }));
   const parts = [
     element('p', { textContent: `${count(findingCount, 'finding', 'findings')}: the cheat file ` +
                                 'may not be what the list meant' }),

@@ -189,9 +189,10 @@ const ready = createChtconv({
   },
   // What chtconv --check would say of the list: the line, the words and the
   // line's text, as bytes: the words quote the list, in its encoding, which
-  // the page decodes them in as it does the names.
-  finding(line, column, message, text) {
-    job.findings.push({ line, column, message, text });
+  // the page decodes them in as it does the names; then the kind's name and
+  // how to mend the line.
+  finding(line, column, message, text, kind, mend) {
+    job.findings.push({ line, column, message, text, kind, mend });
   },
   // What the conversion came to, with the program's message for a failure.
   result(result) {

@@ -104,7 +104,7 @@ inline std::vector<Case> cases(System system) {
       {{"--check", "only.pat"},
        1,
        "only.pat:1:12: cheat has no name of its own: the line holds only a code, and the cheat "
-       "takes the name before it\nonly.pat: 1 cheat, 1 finding\n",
+       "takes the name before it [code-only]\nonly.pat: 1 cheat, 1 finding\n",
        ""},
       {{"--check", "game.pat"}, 1, not_opened("game.pat"), ""},
       other_spelling({"--CHECK", "only.pat"}),

@@ -625,16 +625,16 @@ await test('a visit: each batch on top, its own status and zip, and the list cle
   await page.close();
 });
 
-// What chtconv --check says of `input`: each finding as { line, message },
-// its words read in `codePage` (iconv-lite's name).
+// What chtconv --check says of `input`: each finding as { line, column,
+// message, kind }, its words read in `codePage` (iconv-lite's name).
 function programFindings(input, codePage = 'utf8') {
   const run = spawnSync(program, ['--check', path.basename(input)], { cwd: path.dirname(input) });
   const prefix = `${path.basename(input)}:`;
   return iconv.decode(run.stdout, codePage).split('\n')
     .filter((line) => /^[^:]*:\d+:\d+: /.test(line)).map((line) => {
-      const [, number, column, message] =
-        line.slice(prefix.length - 1).match(/^:(\d+):(\d+): (.*)$/);
-      return { line: Number(number), column: Number(column), message };
+      const [, number, column, message, kind] =
+        line.slice(prefix.length - 1).match(/^:(\d+):(\d+): (.*) \[([a-z0-9-]+)\]$/);
+      return { line: Number(number), column: Number(column), message, kind };
     });
 }
 
@@ -660,11 +660,13 @@ await test('the findings of chtconv --check beside each file, a byte-order mark 
   await checkEntry(withFindings, flawed);
   const shown = await withFindings.$$eval('.notes li', (items) => items.map((li) => ({
     line: li.querySelector('.line').textContent, text: li.querySelector('code').textContent,
-    message: li.childNodes[1].textContent,
+    message: li.childNodes[1].textContent, kind: li.querySelector('.kind').textContent,
+    mend: /^Mend: \S/.test(li.querySelector('.mend').textContent),
   })));
   const lines = fs.readFileSync(flawed, 'latin1').replace(/^\xEF\xBB\xBF/, '').split('\r\n');
-  assert.deepEqual(shown, want.map(({ line, column, message }) => ({
-    line: `Line ${line}, column ${column}: `, message, text: lines[line - 1],
+  assert.deepEqual(shown, want.map(({ line, column, message, kind }) => ({
+    line: `Line ${line}, column ${column}: `, message, text: lines[line - 1], kind: ` [${kind}]`,
+    mend: true,
   })));
   assert.match(await innerText(withFindings, '.notes > p'),
                new RegExp(`^${want.length} findings: `));
