@@ -198,11 +198,8 @@ void ListChecker::first_line(const Scan& scan) {
     record(here(stop_column(scan), CodeOnly{}));
     return;
   }
-  if (scan.role != LineRole::kSingle) {
-    // What follows an opener's mark is not read.
-    tab_in_text(scan, kNameField);
-    return;
-  }
+  // What follows an opener's mark is not read, whatever its layout.
+  if (scan.role != LineRole::kSingle) return;
   name_column_ = column_of(scan, scan.filled(kNameField) ? kNameField : kMarkerField);
   const std::string_view marker = scan.fields[kMarkerField];
   if (const std::string_view mark = mark_of_a_later_line(scan); !mark.empty()) {
@@ -356,11 +353,14 @@ bool ListChecker::odd_code(const Scan& scan) {
 }
 
 // A TAB inside a field this line filled, which ends at a CR or LF only: most
-// often the end of a line lost between two lines.
+// often the end of a line lost between two lines. White space at the end
+// of the line, TABs too, is only layout.
 void ListChecker::tab_in_text(const Scan& scan, std::size_t field) {
   if (!scan.filled(field)) return;
   const std::string_view text = scan.fields[field];
-  if (const std::size_t tab = text.find('\t'); tab != std::string_view::npos) {
+  std::string_view before_end = text;
+  while (!before_end.empty() && is_scan_space(before_end.back())) before_end.remove_suffix(1);
+  if (const std::size_t tab = before_end.find('\t'); tab != std::string_view::npos) {
     record(here(column_of(scan, field) + tab, TabInText{std::string(shown_text(text))}));
   }
 }
@@ -426,16 +426,18 @@ Finding ListChecker::at_opener(FindingFacts facts) const {
   return {opener_line_, opener_column_, opener_text_, std::move(facts)};
 }
 
-// Findings are kept in the order of their lines: those known only at an
-// entry's end go before the findings of its later lines.
+// Findings are kept in the order of their lines, and of their columns in a
+// line: those known only at an entry's end go before the findings of its
+// later lines.
 void ListChecker::record(Finding finding) {
   if (!std::holds_alternative<ZeroByte>(finding.facts) &&
       !std::holds_alternative<LoneCr>(finding.facts)) {
     explained_ = true;
   }
-  const auto place =
-      std::upper_bound(recorded_.begin(), recorded_.end(), finding.line,
-                       [](std::uint64_t line, const Finding& other) { return line < other.line; });
+  const auto place = std::upper_bound(
+      recorded_.begin(), recorded_.end(), finding, [](const Finding& a, const Finding& b) {
+        return a.line < b.line || (a.line == b.line && a.column < b.column);
+      });
   recorded_.insert(place, std::move(finding));
 }
 

@@ -97,8 +97,18 @@ TEST(ListCheckTest, FindsNothingInAListReadAsMeant) {
       {"a code alone inside a group", "G1\t|\\\nG2\t| |- x A\nG3\nG4\t|/\n", 1, {}},
       {"markers of one character, in any script, or of punctuation",
        "A1\tx Laser\nA2\t\xE3\x83\xBB Item\nA3\t\x81\x45 Item\nA4\t-> Go\nA5\t* Star\n"
-       "A6\t+ Plus\nP1\t\\_ S\nP2\t/ y Stage\n",
-       7,
+       "A6\t+ Plus\nP1\t\\_ S\nP2\t/ y Stage\nA7\t\xF0\x9F\x94\xA5 Infinite lives\n",
+       8,
+       {}},
+      {"white space at the end of a line's text",
+       "NOTA-CODE\t- Player\t\nA1\t- One \t\nP1\t\\_ x\t\nP2\t/ - Pair\t\nG1\t|\\ W \n"
+       "G2\t| |- x Laser\t\nG3\t| |_\nG4\t| | y Bomb\t \nG5\t|/\n",
+       3,
+       {}},
+      {"any layout after an opener's mark, which is not read",
+       "P1\t\\_\tx\tLevel\tselect\nP2\t/ - Level select\nG1  |\\\tx\tWeapons\n"
+       "G2\t| |- x Laser\nG3\t|/\n",
+       2,
        {}},
       {"a name of one word, without a marker", "A1\tLives\nA2\t\xE7\x84\xA1\xE6\x95\xB5\n", 2, {}},
   });
@@ -193,6 +203,14 @@ TEST(ListCheckTest, TellsOfCheatsNamedOtherwiseThanMeant) {
        "C1\t\\_ Level\nC2\t/ Level\n",
        1,
        {{1, 4, named("\\_"), "C1\t\\_ Level"}}},
+      {"a pair whose closer gives only a marker, after a finding of the entry before",
+       "A1\t-Lives\nC1\t\\_ Level\nC2\t/ Level\n",
+       2,
+       {{1, 4,
+         "the marker \"-\" is glued to the name, and \"-Lives\" was read as one word: the line's "
+         "name is \"-Lives\"",
+         "A1\t-Lives"},
+        {2, 4, named("\\_"), "C1\t\\_ Level"}}},
       {"a group whose lines give no name",
        "C1\t|\\ Name\nC2\t|/\n",
        1,
@@ -204,14 +222,18 @@ TEST(ListCheckTest, TellsOfCheatsNamedOtherwiseThanMeant) {
         {3, 8, nameless("| |-", "the mark"), "C3\t| |-"},
         {5, 8, nameless("| |", "its marker \"y\""), "C5\t| | y"}}},
       {"a code taken as the marker",
-       "FF0100:0005 FF0102:0009\t- Infinite lives\nP1\t\\_ S\nP2 P3\t/ - S\n",
-       2,
+       "FF0100:0005 FF0102:0009\t- Infinite lives\nP1\t\\_ S\nP2 P3\t/ - S\nAB01\tAB02 Lives\n",
+       3,
        {{1, 13,
          "the code \"FF0102:0009\" was taken as the marker before the name and is lost: the "
          "line's name is \"- Infinite lives\"",
          "FF0100:0005 FF0102:0009\t- Infinite lives"},
         {3, 4, "line has no \"/\" mark, but the pair opened on line 2 took its code all the same",
-         "P2 P3\t/ - S"}}},
+         "P2 P3\t/ - S"},
+        {4, 6,
+         "the code \"AB02\" was taken as the marker before the name and is lost: the line's name "
+         "is \"Lives\"",
+         "AB01\tAB02 Lives"}}},
       {"a marker glued to the name",
        "A1\t-Infinite lives\nA2\t*Max\nP1\t\\_ S\nP2\t/ -Stage select\n",
        3,
@@ -395,8 +417,8 @@ TEST(ListCheckTest, TellsOfGroupsReadOtherwiseThanMeant) {
   });
 }
 
-// Findings come in the order of the lines, a group's with it, whatever is
-// found when.
+// Findings come in the order of the lines, a group's with it, and a line's
+// in the order of their columns, whatever is found when.
 TEST(ListCheckTest, ReportsInTheOrderOfTheLines) {
   check({
       {"a pair's name, known at its end, before the findings of its lines",
@@ -406,6 +428,14 @@ TEST(ListCheckTest, ReportsInTheOrderOfTheLines) {
         {2, 4, named("\\_"), "P1\t\\_ W"},
         {3, 7, "zero byte at column 7: the rest of the line was not read", "P2\t/ x\0A"s},
         {4, 7, "CR without LF at column 7: a CR alone does not end a line", "C1\t- x\ry"}}},
+      {"a line's findings in the order of their columns, whenever each is known",
+       "A1\t-Li\0ves\n"s,
+       1,
+       {{1, 4,
+         "the marker \"-\" is glued to the name, and \"-Li\" was read as one word: the line's "
+         "name is \"-Li\"",
+         "A1\t-Li\0ves"s},
+        {1, 7, "zero byte at column 7: the rest of the line was not read", "A1\t-Li\0ves"s}}},
   });
 }
 
