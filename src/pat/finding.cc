@@ -138,6 +138,41 @@ struct Words {
            quoted(pat_marks::kGroupCloser) + " line: it took the codes of " +
            more_lines(f.lines_taken);
   }
+  std::string operator()(const OtherEncoding& f) const {
+    return std::string("line is ") + (f.utf8 ? "UTF-8" : "not UTF-8") + " from column " +
+           std::to_string(column) + ", unlike the list's other lines outside ASCII: its text, " +
+           "in another encoding, shows garbled";
+  }
+  std::string operator()(const LineStartInText& f) const {
+    return quoted(f.start) + " at column " + std::to_string(column) + " inside " + quoted(f.text) +
+           " starts a line: the line end before it was lost, and the text is read as one";
+  }
+  std::string operator()(const UnlikeCode& f) const {
+    if (f.shortest_other == 0) {
+      return "code " + quoted(f.code) +
+             " has small letters past \"f\", which none of the list's other codes has, but is "
+             "taken as a code";
+    }
+    return "code " + quoted(f.code) + " is " + counted(f.code.size(), "byte", "bytes") +
+           " long, where the list's other codes are " + std::to_string(f.shortest_other) +
+           " bytes or longer, but is taken as a code";
+  }
+  std::string operator()(const SpaceAfterMarker& f) const {
+    return "the marker " + quoted(f.marker) + " is followed by " +
+           (f.ideographic ? "an ideographic space" : "a no-break space") +
+           ", which is no white space to the reading, and " + quoted(f.token) +
+           " was read as one word: the line's name is " + quoted(f.name);
+  }
+  std::string operator()(const MarkerOnCode& f) const {
+    return "the marker " + quoted(f.marker) + " is glued to the code, and " + quoted(f.code) +
+           " was read as the code";
+  }
+  std::string operator()(const RepeatedLine& f) const {
+    std::string words = "line is line " + std::to_string(f.previous_line) + " again: ";
+    if (f.opener_line == 0) return words + "the cheat file has the cheat twice";
+    return words + "the " + (f.in_group ? "group" : "pair") + " opened on line " +
+           std::to_string(f.opener_line) + " takes its code twice";
+  }
 };
 
 }  // namespace

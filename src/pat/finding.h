@@ -199,6 +199,43 @@ struct TabInText {
 
   std::string text;
 };
+// A line in another encoding than the list's other lines outside ASCII.
+struct OtherEncoding {
+  bool utf8 = false;  // the line is UTF-8, the others are not
+};
+// The start of a line, a code of the line's shape (or NOTA-CODE) and the
+// marker or mark after it, inside a line's text: a line end lost where
+// blanks separate the fields.
+struct LineStartInText {
+  std::string start;  // the code and the marker, as the list writes them
+  std::string text;   // the text they are inside
+};
+// A code like none of the list's other codes: most often the rest of a
+// name whose line was split.
+struct UnlikeCode {
+  std::string code;
+  std::size_t shortest_other = 0;  // the shortest of the others, where it is the code's length
+                                   // that is unlike; 0 where it is its small letters
+};
+// A marker followed by a space that is no white space to the reading (an
+// ideographic or a no-break space): the two and the name are one token.
+struct SpaceAfterMarker {
+  std::string marker;
+  bool ideographic = false;  // U+3000; else U+00A0
+  std::string token;         // the marker and the text glued to it
+  std::string name;          // the line's name
+};
+// A marker glued to the end of the code: the code takes it.
+struct MarkerOnCode {
+  std::string marker;
+  std::string code;
+};
+// A line the same as the line before it: pasted twice.
+struct RepeatedLine {
+  std::uint64_t previous_line = 0;
+  std::uint64_t opener_line = 0;  // the pair's or group's it is a line of; 0 for a cheat of its own
+  bool in_group = false;
+};
 // A group that the end of the list closed.
 struct GroupClosedByEnd {
   static constexpr std::string_view kName = "group-closed-by-end";
@@ -217,7 +254,9 @@ using FindingFacts =
                  findings::SkipCodeMisspelt, findings::SkipCodeInEntry, findings::PairWithoutSlash,
                  findings::PairWithoutSecondLine, findings::MarkWithMore, findings::OpenerInGroup,
                  findings::UnmarkedGroupLine, findings::CodeOnlyAfterBranch, findings::NamelessLine,
-                 findings::TabInText, findings::GroupClosedByEnd>;
+                 findings::TabInText, findings::GroupClosedByEnd, findings::OtherEncoding,
+                 findings::LineStartInText, findings::UnlikeCode, findings::SpaceAfterMarker,
+                 findings::MarkerOnCode, findings::RepeatedLine>;
 
 struct Finding {
   std::uint64_t line = 0;    // the physical line, from 1, counted by line feeds

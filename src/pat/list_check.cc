@@ -52,13 +52,38 @@ bool is_marker(std::string_view token) {
   return is_one_character(token) || is_punctuation_run(token);
 }
 
-// The characters authors use as a marker, which glued to a name make one
-// token of both.
-constexpr std::string_view kMarkerCharacters = "-*+~>=";
+// The marker characters of input methods and word processors, in UTF-8:
+// the middle dots, the dashes and the minus sign, the bullet, and the
+// full-width forms of the ASCII ones.
+constexpr std::string_view kWideMarkers[] = {
+    "\xC2\xB7",     "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92", "\xE2\x80\x93", "\xE2\x80\x94",
+    "\xE2\x80\x95", "\xE2\x80\xA2", "\xE2\x88\x92", "\xE3\x83\xBB", "\xEF\xBC\x8D", "\xEF\xBC\x8A",
+    "\xEF\xBC\x8B", "\xEF\xBC\x9E", "\xEF\xBC\x9D", "\xEF\xBD\x9E"};
 
-bool is_glued_marker(std::string_view token) {
-  return token.size() > 1 && kMarkerCharacters.find(token[0]) != std::string_view::npos &&
-         !is_punctuation(token[1]);
+// The size of the marker's character that `token` starts with, or 0.
+std::size_t leading_marker_size(std::string_view token) {
+  if (token.empty()) return 0;
+  if (kMarkerCharacters.find(token[0]) != std::string_view::npos) return 1;
+  for (std::string_view wide : kWideMarkers) {
+    if (token.starts_with(wide)) return wide.size();
+  }
+  return 0;
+}
+
+// The spaces that are no white space to the reading, in UTF-8.
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+
+// A marker's character glued to what follows it, a letter or a space that
+// is no white space: the size of the marker, or 0.
+std::size_t glued_marker_size(std::string_view token) {
+  const std::size_t size = leading_marker_size(token);
+  if (size == 0 || size == token.size()) return 0;
+  const std::string_view rest = token.substr(size);
+  if (rest.starts_with(kIdeographicSpace) || rest.starts_with(kNoBreakSpace)) return size;
+  // A run of markers ("--", "——") is a marker of its own.
+  if (is_punctuation(rest[0]) || leading_marker_size(rest) != 0) return 0;
+  return size;
 }
 
 // A token of the same shape as the line's code: its digits and capitals,
@@ -84,6 +109,54 @@ bool starts_with_marker(std::string_view name, std::string_view marker) {
   return (name.starts_with(marker) && blank_after(marker.size())) ||
          (is_punctuation(name[0]) && blank_after(1)) || name[0] == '|' || name[0] == '\\' ||
          name[0] == '/';
+}
+
+// Bytes that are the same but for the hexadecimal digits, which may be
+// any: a token of the shape of `code`.
+bool same_shape(std::string_view token, std::string_view code) {
+  const auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  };
+  bool digit = false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (hex(code[i]) ? !hex(token[i]) : token[i] != code[i]) return false;
+    digit = digit || (token[i] >= '0' && token[i] <= '9');
+  }
+  return digit || code.find_first_of("0123456789") == std::string_view::npos;
+}
+
+// The start of a line inside `text`: a token of the shape of `code`, or
+// NOTA-CODE, even glued to the word before it, then white space and a
+// marker or a tree mark (or, for NOTA-CODE, the end of the text). Its
+// place and size in `text`, or text.size() for none.
+struct Place {
+  std::size_t at;
+  std::size_t size;
+};
+Place line_start_in(std::string_view text, std::string_view code) {
+  const bool code_tells = code.size() >= 4;
+  for (std::size_t space = text.find_first_of(" \t\v\f"); space != std::string_view::npos;
+       space = text.find_first_of(" \t\v\f", space + 1)) {
+    if (space == 0 || is_scan_space(text[space - 1])) continue;
+    std::size_t next = space;
+    while (next < text.size() && is_scan_space(text[next])) ++next;
+    std::size_t next_end = next;
+    while (next_end < text.size() && !is_scan_space(text[next_end])) ++next_end;
+    const std::string_view after = text.substr(next, next_end - next);
+    if (!after.empty() && !is_marker(after)) continue;
+    const std::string_view before = text.substr(0, space);
+    if (before.ends_with(kSkipCode)) {
+      return {space - kSkipCode.size(), next_end - (space - kSkipCode.size())};
+    }
+    if (after.empty() || !code_tells || before.size() < code.size()) continue;
+    if (same_shape(before.substr(before.size() - code.size()), code)) {
+      return {space - code.size(), next_end - (space - code.size())};
+    }
+  }
+  if (text.ends_with(kSkipCode) && text.size() > kSkipCode.size()) {
+    return {text.size() - kSkipCode.size(), kSkipCode.size()};
+  }
+  return {text.size(), 0};
 }
 
 bool is_tree_mark(std::string_view name) {
@@ -144,6 +217,8 @@ void ListChecker::line_read(std::string_view line, std::string_view scanned) {
   if (entry_ == Entry::kNone) report_recorded();
   ++line_number_;
   line_ = line;
+  told_here_ = 0;
+  if (auto odd = encoding_.add(line_number_, line)) record_other_encoding(std::move(*odd));
   if (scanned.size() < line.size()) record(here(scanned.size() + 1, ZeroByte{}));
   if (const std::size_t cr = scanned.find('\r'); cr != std::string_view::npos) {
     const auto crs = static_cast<std::uint64_t>(std::count(scanned.begin(), scanned.end(), '\r'));
@@ -174,6 +249,44 @@ void ListChecker::line_scanned(const Scan& scan) {
       branch_line(scan);
       break;
   }
+  // A group line that is a member is judged whole once scanned again.
+  const std::string_view tail = scan.fields[kMarkerField];
+  if (scan.role != LineRole::kGroupLine || tail == kBranchMark || !tail.starts_with(kMemberMark)) {
+    line_checks(scan);
+  }
+}
+
+// What a whole line may show where nothing else told of it: that it is
+// the line before it again, or that it holds the start of another line.
+void ListChecker::line_checks(const Scan& scan) {
+  const bool repeated = previous_line_number_ != 0 && line_ == previous_line_;
+  const std::uint64_t previous = previous_line_number_;
+  previous_line_.assign(line_);
+  previous_line_number_ = line_number_;
+  if (told_here_ > 0) return;
+  if (repeated && scan.role != LineRole::kSkip) {
+    const bool in_entry = entry_ != Entry::kNone && scan.role != LineRole::kPairOpener &&
+                          scan.role != LineRole::kGroupOpener;
+    record(here(1, RepeatedLine{previous, in_entry ? opener_line_ : 0, entry_ == Entry::kGroup}));
+    return;
+  }
+  const bool opener = scan.role == LineRole::kPairOpener || scan.role == LineRole::kGroupOpener;
+  const std::size_t field = opener ? kNameField : kMarkerField;
+  if (!scan.filled(field)) return;
+  const std::size_t from = scan.offset(field);
+  const std::string_view text = scan.line.substr(from);
+  const std::string_view code =
+      scan.role == LineRole::kSkip ? codes_.last() : scan.fields[kCodeField];
+  const Place start = line_start_in(text, code);
+  if (start.at == text.size()) return;
+  // Quoted from the name, where the start is in it.
+  std::size_t quoted_from = from;
+  if (scan.filled(kNameField) && scan.offset(kNameField) <= from + start.at) {
+    quoted_from = scan.offset(kNameField);
+  }
+  record(here(from + start.at + 1,
+              LineStartInText{std::string(shown_text(text.substr(start.at, start.size))),
+                              std::string(shown_text(scan.line.substr(quoted_from)))}));
 }
 
 // The first line of an entry.
@@ -193,7 +306,7 @@ void ListChecker::first_line(const Scan& scan) {
     record(here(column_of(scan, kCodeField), SkipCodeMisspelt{std::move(misspelt)}));
     return;
   }
-  if (odd_code(scan)) return;
+  if (code_checks(scan)) return;
   if (!scan.filled(kMarkerField)) {
     record(here(stop_column(scan), CodeOnly{}));
     return;
@@ -223,7 +336,7 @@ void ListChecker::pair_closer(const Scan& scan) {
     record(here(column_of(scan, kCodeField), SkipCodeInEntry{.opener_line = opener_line_}));
     return;
   }
-  if (odd_code(scan)) return;
+  if (code_checks(scan)) return;
   // The scan stops at the pattern's "/" where the line has none.
   if (scan.stopped_at(ScanPattern::Step::kLiteral)) {
     record(here(stop_column(scan), PairWithoutSlash{opener_line_}));
@@ -244,7 +357,7 @@ void ListChecker::group_line(const Scan& scan) {
                 SkipCodeInEntry{.opener_line = opener_line_, .in_group = true}));
     return;
   }
-  if (odd_code(scan)) return;
+  if (code_checks(scan)) return;
   if (!has_tail) {
     // After a branch line the rest held is still the branch mark.
     if (tail == kBranchMark) {
@@ -264,6 +377,8 @@ void ListChecker::group_line(const Scan& scan) {
       return;
     }
   }
+  // Both are told of later, when the group's end shows what they are.
+  ++told_here_;
   if (tail.starts_with(kGroupOpener)) {
     inner_openers_.push_back({line_number_, column, std::string(shown_text(line_))});
   } else if (!(after_broken_branch_mark && tail.starts_with(kBranchLineMark))) {
@@ -299,7 +414,7 @@ void ListChecker::branch_line(const Scan& scan) {
                 SkipCodeInEntry{.opener_line = opener_line_, .in_group = true}));
     return;
   }
-  if (odd_code(scan)) return;
+  if (code_checks(scan)) return;
   // The scan stops at one of the pattern's bars where the line lacks them.
   if (scan.stopped_at(ScanPattern::Step::kLiteral)) {
     if (after_held_branch_mark) return;
@@ -319,9 +434,17 @@ void ListChecker::named_line(const Scan& scan) {
   const std::string_view name = scan.fields[kNameField];
   if (looks_like(marker, scan.fields[kCodeField])) {
     record(here(column, CodeAsMarker{std::string(shown_text(marker)), name_of(scan)}));
-  } else if (is_glued_marker(marker)) {
-    record(here(column, GluedMarker{std::string(marker.substr(0, 1)),
-                                    std::string(shown_text(marker)), name_of(scan)}));
+  } else if (const std::size_t glued = glued_marker_size(marker); glued != 0) {
+    const std::string_view rest = marker.substr(glued);
+    std::string glued_marker(marker.substr(0, glued));
+    if (rest.starts_with(kIdeographicSpace) || rest.starts_with(kNoBreakSpace)) {
+      record(here(column,
+                  SpaceAfterMarker{std::move(glued_marker), rest.starts_with(kIdeographicSpace),
+                                   std::string(shown_text(marker)), name_of(scan)}));
+    } else {
+      record(here(column, GluedMarker{std::move(glued_marker), std::string(shown_text(marker)),
+                                      name_of(scan)}));
+    }
   } else if (!scan.filled(kNameField)) {
     // The name is left as it was: a single line takes its marker as the
     // name, a pair's closer leaves the opener's mark (told of at the end),
@@ -341,7 +464,26 @@ void ListChecker::named_line(const Scan& scan) {
   if (scan.filled(kNameField)) tab_in_text(scan, kNameField);
 }
 
-// A code that can't be what the author meant as one: true when so recorded.
+// A code that can't be what the author meant as one, or that is like none
+// of the list's: true when so recorded. The others are the list's habits.
+bool ListChecker::code_checks(const Scan& scan) {
+  if (odd_code(scan)) return true;
+  const std::string_view code = scan.fields[kCodeField];
+  const std::uint64_t column = column_of(scan, kCodeField);
+  if (codes_.ends_with_marker(code)) {
+    record(here(column + code.size() - 1,
+                MarkerOnCode{std::string(1, code.back()), std::string(shown_text(code))}));
+    return true;
+  }
+  if (const CodeHabits::Unlike unlike = codes_.unlike(code); unlike != CodeHabits::Unlike::kNo) {
+    const std::size_t shortest = unlike == CodeHabits::Unlike::kShort ? codes_.shortest() : 0;
+    record(here(column, UnlikeCode{std::string(shown_text(code)), shortest}));
+    return true;
+  }
+  codes_.add(code);
+  return false;
+}
+
 bool ListChecker::odd_code(const Scan& scan) {
   const std::string_view code = scan.fields[kCodeField];
   unsigned bits = 0;
@@ -403,6 +545,7 @@ void ListChecker::input_ended_before(LineRole role) {
 }
 
 void ListChecker::list_ended() {
+  if (auto odd = encoding_.settle()) record_other_encoding(std::move(*odd));
   if (input_ != nullptr) {
     byte_order_mark_ = input_->passed_over_byte_order_mark();
     if (input_->ended_at_end_mark()) {
@@ -430,9 +573,12 @@ Finding ListChecker::at_opener(FindingFacts facts) const {
 // line: those known only at an entry's end go before the findings of its
 // later lines.
 void ListChecker::record(Finding finding) {
+  // Findings of a line's bytes explain nothing of its entry.
   if (!std::holds_alternative<ZeroByte>(finding.facts) &&
-      !std::holds_alternative<LoneCr>(finding.facts)) {
+      !std::holds_alternative<LoneCr>(finding.facts) &&
+      !std::holds_alternative<OtherEncoding>(finding.facts)) {
     explained_ = true;
+    if (finding.line == line_number_) ++told_here_;
   }
   const auto place = std::upper_bound(
       recorded_.begin(), recorded_.end(), finding, [](const Finding& a, const Finding& b) {
@@ -441,12 +587,28 @@ void ListChecker::record(Finding finding) {
   recorded_.insert(place, std::move(finding));
 }
 
+void ListChecker::record_other_encoding(EncodingVote::OddLine odd) {
+  record({odd.line, odd.column, std::move(odd.text), OtherEncoding{odd.utf8}});
+}
+
+// Reports the findings recorded, but for those from the line on which the
+// encoding's finding waits for the lines after it; they wait at most
+// kMostFindingsWaiting, and then the lines read so far decide.
 void ListChecker::report_recorded() {
-  for (const Finding& finding : recorded_) {
-    ++findings_;
-    report_(finding);
+  if (encoding_.waiting_from() != 0 && recorded_.size() > kMostFindingsWaiting) {
+    if (auto odd = encoding_.settle()) record_other_encoding(std::move(*odd));
   }
-  recorded_.clear();
+  const std::uint64_t waiting = encoding_.waiting_from();
+  const auto end = waiting == 0 ? recorded_.end()
+                                : std::lower_bound(recorded_.begin(), recorded_.end(), waiting,
+                                                   [](const Finding& finding, std::uint64_t line) {
+                                                     return finding.line < line;
+                                                   });
+  for (auto finding = recorded_.begin(); finding != end; ++finding) {
+    ++findings_;
+    report_(*finding);
+  }
+  recorded_.erase(recorded_.begin(), end);
 }
 
 ListCheck check_list(ByteSource& input, ListChecker::Report report, std::size_t block_size) {

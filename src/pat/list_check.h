@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pat/code_habits.h"
 #include "pat/finding.h"
+#include "pat/line_encoding.h"
 #include "pat/pat_reader.h"
 #include "text/byte_stream.h"
 #include "text/text_input.h"
@@ -53,12 +55,15 @@ class ListChecker : public ReadingObserver {
   void member_line(const Scan& scan);
   void branch_line(const Scan& scan);
   void named_line(const Scan& scan);
+  void line_checks(const Scan& scan);
+  bool code_checks(const Scan& scan);
   bool odd_code(const Scan& scan);
   void tab_in_text(const Scan& scan, std::size_t field);
   void marked_line_seen();
   Finding here(std::uint64_t column, FindingFacts facts) const;
   Finding at_opener(FindingFacts facts) const;
   void record(Finding finding);
+  void record_other_encoding(EncodingVote::OddLine odd);
   void report_recorded();
 
   Report report_;
@@ -66,6 +71,14 @@ class ListChecker : public ReadingObserver {
   bool byte_order_mark_ = false;
   std::uint64_t line_number_ = 0;
   std::string_view line_;  // the line read last
+  // Findings recorded of the line read last that tell of its text, and
+  // those it will have.
+  std::uint64_t told_here_ = 0;
+  // The last line scanned, blank lines passed over, for a line pasted twice.
+  std::string previous_line_;
+  std::uint64_t previous_line_number_ = 0;
+  EncodingVote encoding_;
+  CodeHabits codes_;
   // The current entry: whether a finding other than of the bytes of its
   // lines tells why it is as it is; for a pair or a group, its opener's
   // line, the column of its mark and its text (a copy: the line moves
@@ -93,6 +106,7 @@ class ListChecker : public ReadingObserver {
   std::vector<Finding> recorded_;
   std::uint64_t cheats_ = 0;
   std::uint64_t findings_ = 0;
+  static constexpr std::size_t kMostFindingsWaiting = 1000;
 };
 
 // What checking a list came to.

@@ -50,6 +50,12 @@ std::string word_marker(const char* word, const char* name) {
          "\" was taken as the marker before the name: the line's name is \"" + name + "\"";
 }
 
+std::string other_encoding(const char* encoding, int column) {
+  return std::string("line is ") + encoding + " from column " + std::to_string(column) +
+         ", unlike the list's other lines outside ASCII: its text, in another encoding, shows "
+         "garbled";
+}
+
 std::string unmarked(int opener, const char* text) {
   return "line has none of the marks of the group opened on line " + std::to_string(opener) +
          ": its code is taken, and its text \"" + text + "\" is not used";
@@ -256,6 +262,9 @@ TEST(ListCheckTest, TellsOfCheatsNamedOtherwiseThanMeant) {
        4,
        {{1, 4, word_marker("Lv.99", "party"), "A1\tLv.99 party"},
         {2, 4, word_marker("\xE7\x84\xA1\xE6\x95\xB5", "\xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89"),
+         "A2\t\xE7\x84\xA1\xE6\x95\xB5 \xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89"},
+        // Its one line of UTF-8 among the others' legacy encodings too.
+        {2, 4, other_encoding("UTF-8", 4),
          "A2\t\xE7\x84\xA1\xE6\x95\xB5 \xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89"},
         {3, 4, word_marker("\x96\xB3\x93\x47", "\x83\x82\x81\x5B\x83\x68"),
          "A3\t\x96\xB3\x93\x47 \x83\x82\x81\x5B\x83\x68"},

@@ -1,0 +1,43 @@
+#ifndef CHTCONV_PAT_CODE_HABITS_H_
+#define CHTCONV_PAT_CODE_HABITS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the codes of a list read so far have in common, to tell a code
+// that is like none of them. Codes are hexadecimal digits with separators,
+// in capitals or in small letters, or the capitals of Game Genie codes; no
+// code has small letters past "f", and few are shorter than four bytes, so
+// a token of a split name taken as a code ("ty", "through", "9") stands
+// out. Lists that mix shapes of codes give no finding for any of them.
+// Constant memory: a few counts and the last code.
+class CodeHabits {
+ public:
+  // Where a code is like none before it, what is unlike.
+  enum class Unlike : unsigned char { kNo, kSmallLetters, kShort };
+
+  Unlike unlike(std::string_view code) const;
+  // A code that ends with a marker's character where no code before did.
+  bool ends_with_marker(std::string_view code) const;
+  std::size_t shortest() const { return shortest_; }
+  // The last code taken, of the shape a lost line's code most likely has.
+  std::string_view last() const { return last_; }
+
+  // A code taken as one, with none of the findings above.
+  void add(std::string_view code);
+
+ private:
+  std::uint64_t count_ = 0;
+  bool small_letters_ = false;  // a code with small letters past "f"
+  bool marker_ends_ = false;    // a code that ends with a marker's character
+  std::size_t shortest_ = 0;
+  std::string last_;
+};
+
+// The characters authors use as a marker, which glued to a name or a code
+// make one token of both.
+inline constexpr std::string_view kMarkerCharacters = "-*+~>=";
+
+#endif  // CHTCONV_PAT_CODE_HABITS_H_
