@@ -201,18 +201,32 @@ struct TabInText {
 };
 // A line in another encoding than the list's other lines outside ASCII.
 struct OtherEncoding {
+  static constexpr std::string_view kName = "other-encoding";
+  static constexpr std::string_view kMend =
+      "Save the line in the encoding of the list's other lines: type its text again there, or "
+      "convert the whole list to one encoding, such as UTF-8.";
+
   bool utf8 = false;  // the line is UTF-8, the others are not
 };
 // The start of a line, a code of the line's shape (or NOTA-CODE) and the
 // marker or mark after it, inside a line's text: a line end lost where
 // blanks separate the fields.
 struct LineStartInText {
+  static constexpr std::string_view kName = "line-start-in-name";
+  static constexpr std::string_view kMend =
+      "Break the line before the code (or NOTA-CODE) inside it, so that each line has its own.";
+
   std::string start;  // the code and the marker, as the list writes them
   std::string text;   // the text they are inside
 };
 // A code like none of the list's other codes: most often the rest of a
 // name whose line was split.
 struct UnlikeCode {
+  static constexpr std::string_view kName = "unlike-code";
+  static constexpr std::string_view kMend =
+      "Join the line to the end of the line before it, whose name it most likely continues, or "
+      "write the code the line lacks.";
+
   std::string code;
   std::size_t shortest_other = 0;  // the shortest of the others, where it is the code's length
                                    // that is unlike; 0 where it is its small letters
@@ -220,6 +234,10 @@ struct UnlikeCode {
 // A marker followed by a space that is no white space to the reading (an
 // ideographic or a no-break space): the two and the name are one token.
 struct SpaceAfterMarker {
+  static constexpr std::string_view kName = "odd-space-after-marker";
+  static constexpr std::string_view kMend =
+      "Write a blank or a TAB between the marker and the name.";
+
   std::string marker;
   bool ideographic = false;  // U+3000; else U+00A0
   std::string token;         // the marker and the text glued to it
@@ -227,11 +245,18 @@ struct SpaceAfterMarker {
 };
 // A marker glued to the end of the code: the code takes it.
 struct MarkerOnCode {
+  static constexpr std::string_view kName = "marker-on-code";
+  static constexpr std::string_view kMend =
+      "Write a blank or a TAB between the code and the marker.";
+
   std::string marker;
   std::string code;
 };
 // A line the same as the line before it: pasted twice.
 struct RepeatedLine {
+  static constexpr std::string_view kName = "repeated-line";
+  static constexpr std::string_view kMend = "Remove the line pasted twice.";
+
   std::uint64_t previous_line = 0;
   std::uint64_t opener_line = 0;  // the pair's or group's it is a line of; 0 for a cheat of its own
   bool in_group = false;

@@ -10,10 +10,10 @@
 // What a line's bytes outside ASCII say of its encoding.
 struct LineBytes {
   enum class Kind : unsigned char {
-    kAscii,  // no byte outside ASCII
-    kUtf8,   // valid UTF-8, with enough characters outside ASCII to tell
+    kAscii,      // no byte outside ASCII
+    kUtf8,       // valid UTF-8, with enough characters outside ASCII to tell
     kShortUtf8,  // valid UTF-8, but too little of it to tell from a legacy encoding
-    kOther,  // not UTF-8: a legacy encoding (windows-125x, Shift_JIS, GBK, ...)
+    kOther,      // not UTF-8: a legacy encoding (windows-125x, Shift_JIS, GBK, ...)
   };
   Kind kind = Kind::kAscii;
   // From 0: the first byte outside ASCII, or for kOther the first byte that
@@ -38,7 +38,7 @@ class EncodingVote {
   struct OddLine {
     std::uint64_t line = 0;
     std::uint64_t column = 0;
-    std::string text;  // the line's, as a finding shows it
+    std::string text;   // the line's, as a finding shows it
     bool utf8 = false;  // a line of UTF-8 among lines in a legacy encoding
   };
 

@@ -45,13 +45,6 @@ bool is_punctuation_run(std::string_view token) {
   return std::all_of(token.begin(), token.end(), is_punctuation);
 }
 
-// What authors write before a name: one character ("-", "x", "*", "・"),
-// or a run of punctuation ("--", "->"). Anything else is a word, whatever
-// its script.
-bool is_marker(std::string_view token) {
-  return is_one_character(token) || is_punctuation_run(token);
-}
-
 // The marker characters of input methods and word processors, in UTF-8:
 // the middle dots, the dashes and the minus sign, the bullet, and the
 // full-width forms of the ASCII ones.
@@ -69,6 +62,21 @@ std::size_t leading_marker_size(std::string_view token) {
   }
   return 0;
 }
+
+// A run of punctuation and markers' characters ("--", "->", "——").
+bool is_marker_run(std::string_view token) {
+  while (!token.empty()) {
+    const std::size_t size = is_punctuation(token[0]) ? 1 : leading_marker_size(token);
+    if (size == 0) return false;
+    token.remove_prefix(size);
+  }
+  return true;
+}
+
+// What authors write before a name: one character ("-", "x", "*", "・"),
+// or a run of punctuation or of markers' characters ("--", "->", "——").
+// Anything else is a word, whatever its script.
+bool is_marker(std::string_view token) { return is_one_character(token) || is_marker_run(token); }
 
 // The spaces that are no white space to the reading, in UTF-8.
 constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";

@@ -426,6 +426,119 @@ TEST(ListCheckTest, TellsOfGroupsReadOtherwiseThanMeant) {
   });
 }
 
+// Slips that leave a list well formed, told from what the list's other
+// lines have in common.
+TEST(ListCheckTest, TellsOfSlipsUnlikeTheRestOfTheList) {
+  const std::string utf8_name = "\xCE\x9C\xCE\xAD\xCE\xB3\xCE\xB9\xCF\x83\xCF\x84\xCE\xB7";
+  const std::string cp1251_name = "\xC1\xE5\xF1\xEA\xEE\xED\xE5\xF7\xED\xFB\xE5";
+  check({
+      {"a line not UTF-8 among UTF-8 ones",
+       "A1\t- " + utf8_name + "\nA2\t- " + cp1251_name + "\nA3\t- " + utf8_name + "\n",
+       3,
+       {{2, 6, other_encoding("not UTF-8", 6), "A2\t- " + cp1251_name}}},
+      {"the first line outside ASCII not UTF-8, told once the next two are read",
+       "A0\t- Lives\nA1\t- " + cp1251_name + "\nA2\t-Lives\nA3\t- " + utf8_name + "\nA4\t- " +
+           utf8_name + "\n",
+       5,
+       {{2, 6, other_encoding("not UTF-8", 6), "A1\t- " + cp1251_name},
+        {3, 4,
+         "the marker \"-\" is glued to the name, and \"-Lives\" was read as one word: the line's "
+         "name is \"-Lives\"",
+         "A2\t-Lives"}}},
+      {"a line of UTF-8 among lines in a legacy encoding, and lists joined in two encodings",
+       "A1\t- " + cp1251_name + "\nA2\t- " + utf8_name + "\nA3\t- " + cp1251_name + "\nA4\t- " +
+           cp1251_name + "\nA5\t- " + utf8_name + "\nA6\t- " + utf8_name + "\n",
+       6,
+       {{2, 6, other_encoding("UTF-8", 6), "A2\t- " + utf8_name},
+        {5, 6, other_encoding("UTF-8", 6), "A5\t- " + utf8_name}}},
+      {"two lines outside ASCII, one of them UTF-8",
+       "A1\t- " + utf8_name + "\nA2\t- " + cp1251_name + "\n",
+       2,
+       {{2, 6, other_encoding("not UTF-8", 6), "A2\t- " + cp1251_name}}},
+      {"too little UTF-8 to tell from a legacy encoding",
+       "A1\t- " + cp1251_name + "\nA2\t- Pok\xC3\xA9mon\nA3\t- " + cp1251_name + "\n",
+       3,
+       {}},
+      {"the start of a line inside a name, where blanks separate the fields",
+       "A717-18BA  + \xE9\x87\x91\xE9\x92\xB1\xE6\x9C\x80\xE5\xA4\xA7"
+       "13E1-20EC  + (M) Must be on\n"
+       "B717-18BA  - LivesNOTA-CODE  - Player\nC717-18BA  \\_ Level select"
+       "C818-18BA  / - Level select\nD717-18BA  / - Level select\n",
+       3,
+       {
+           {1, 26,
+            "\"13E1-20EC  +\" at column 26 inside "
+            "\"\xE9\x87\x91\xE9\x92\xB1\xE6\x9C\x80\xE5\xA4\xA7"
+            "13E1-20EC  + (M) Must be on\" starts a line: the line end before it was lost, and the "
+            "text "
+            "is read as one",
+            "A717-18BA  + \xE9\x87\x91\xE9\x92\xB1\xE6\x9C\x80\xE5\xA4\xA7"
+            "13E1-20EC  + (M) Must be on"},
+           {2, 19,
+            "\"NOTA-CODE  -\" at column 19 inside \"LivesNOTA-CODE  - Player\" starts a line: the "
+            "line end before it was lost, and the text is read as one",
+            "B717-18BA  - LivesNOTA-CODE  - Player"},
+           {3, 27,
+            "\"C818-18BA  /\" at column 27 inside \"Level selectC818-18BA  / - Level select\" "
+            "starts "
+            "a line: the line end before it was lost, and the text is read as one",
+            "C717-18BA  \\_ Level selectC818-18BA  / - Level select"},
+       }},
+      {"a line split inside a name, its rest taken as a code",
+       "FF0100:0005\t- Walk through\nFF0102:0009\t- Moon jump, x\nwalls fast\nFF0104:0001\t- Max\n"
+       "G1AB:0001\t|\\ Level\nG2AB:0002\t| |- x Stage 1\n9\nG4AB:0004\t|/\n",
+       5,
+       {{3, 1,
+         "code \"walls\" has small letters past \"f\", which none of the list's other codes has, "
+         "but is taken as a code",
+         "walls fast"},
+        {7, 1,
+         "code \"9\" is 1 byte long, where the list's other codes are 9 bytes or longer, but is "
+         "taken as a code",
+         "9"}}},
+      {"codes of several shapes, in capitals and in small letters, and Game Genie's",
+       "FF0100:0005\t- A\n80a1b2c3:03e7\t- B\nAAAA-BBBB\t- C\nD0012345\t- D\nSXIOPO\t- E\n"
+       "AB01\t- F\n",
+       6,
+       {}},
+      {"a marker followed by a space that is no white space",
+       "88C9-E909\t\xEF\xBC\x8D\xE3\x80\x80\xE5\x85\xB3\xE5\x8D\xA1\n"
+       "88C9-E90A\t-\xC2\xA0Infinite lives\n",
+       2,
+       {{1, 11,
+         "the marker \"\xEF\xBC\x8D\" is followed by an ideographic space, which is no white space "
+         "to the reading, and \"\xEF\xBC\x8D\xE3\x80\x80\xE5\x85\xB3\xE5\x8D\xA1\" was read as "
+         "one word: the line's name is \"\xEF\xBC\x8D\xE3\x80\x80\xE5\x85\xB3\xE5\x8D\xA1\"",
+         "88C9-E909\t\xEF\xBC\x8D\xE3\x80\x80\xE5\x85\xB3\xE5\x8D\xA1"},
+        {2, 11,
+         "the marker \"-\" is followed by a no-break space, which is no white space to the "
+         "reading, and \"-\xC2\xA0Infinite\" was read as one word: the line's name is \"lives\"",
+         "88C9-E90A\t-\xC2\xA0Infinite lives"}}},
+      {"a wide marker glued to the name, and wide markers doubled",
+       "A1\t\xE2\x80\x93Infinite lives\nA2\t\xE2\x80\x94\xE2\x80\x94 Max\nA3\t\xEF\xBC\x8D Max\n",
+       3,
+       {{1, 4,
+         "the marker \"\xE2\x80\x93\" is glued to the name, and \"\xE2\x80\x93Infinite\" was read "
+         "as one word: the line's name is \"lives\"",
+         "A1\t\xE2\x80\x93Infinite lives"}}},
+      {"a marker glued to the code",
+       "FF0100:0005\t- Lives\n4F98D0:F3- !! Use with care\n84E9E9E2:C442+ Max\n",
+       3,
+       {{2, 10, "the marker \"-\" is glued to the code, and \"4F98D0:F3-\" was read as the code",
+         "4F98D0:F3- !! Use with care"},
+        {3, 14,
+         "the marker \"+\" is glued to the code, and \"84E9E9E2:C442+\" was read as the code",
+         "84E9E9E2:C442+ Max"}}},
+      {"a line pasted twice, outside and inside a group",
+       "A1\t- Lives\nA1\t- Lives\n\nG1\t|\\ W\nG2\t| |- x Laser\nG2\t| |- x Laser\nG3\t|/\n"
+       "NOTA-CODE\t- Player\nNOTA-CODE\t- Player\n",
+       3,
+       {{2, 1, "line is line 1 again: the cheat file has the cheat twice", "A1\t- Lives"},
+        {6, 1, "line is line 5 again: the group opened on line 4 takes its code twice",
+         "G2\t| |- x Laser"}}},
+  });
+}
+
 // Findings come in the order of the lines, a group's with it, and a line's
 // in the order of their columns, whatever is found when.
 TEST(ListCheckTest, ReportsInTheOrderOfTheLines) {
