@@ -18,7 +18,12 @@ class CodeHabits {
   // Where a code is like none before it, what is unlike.
   enum class Unlike : unsigned char { kNo, kSmallLetters, kShort };
 
-  Unlike unlike(std::string_view code) const;
+  // With `codes_to_come`, what the code would be once that many more codes
+  // show the same habits: such a code waits for the next code.
+  Unlike unlike(std::string_view code, std::uint64_t codes_to_come = 0) const;
+  // Whether `next`, the code after `code`, shows the habit `code` is
+  // unlike.
+  static bool confirms(Unlike unlike, std::string_view code, std::string_view next);
   // A code that ends with a marker's character where no code before did.
   bool ends_with_marker(std::string_view code) const;
   std::size_t shortest() const { return shortest_; }
@@ -35,6 +40,9 @@ class CodeHabits {
   std::size_t shortest_ = 0;
   std::string last_;
 };
+
+// Small letters past "f", which no code has.
+bool has_small_letters_past_f(std::string_view code);
 
 // The characters authors use as a marker, which glued to a name or a code
 // make one token of both.

@@ -119,12 +119,18 @@ bool starts_with_marker(std::string_view name, std::string_view marker) {
          name[0] == '/';
 }
 
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The shortest run of hexadecimal digits and separators taken for a code
+// where no code of the list was read yet.
+constexpr std::size_t kShortestUnknownCode = 8;
+
 // Bytes that are the same but for the hexadecimal digits, which may be
 // any: a token of the shape of `code`.
 bool same_shape(std::string_view token, std::string_view code) {
-  const auto hex = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-  };
+  const auto hex = is_hex_digit;
   bool digit = false;
   for (std::size_t i = 0; i < code.size(); ++i) {
     if (hex(code[i]) ? !hex(token[i]) : token[i] != code[i]) return false;
@@ -156,7 +162,23 @@ Place line_start_in(std::string_view text, std::string_view code) {
     if (before.ends_with(kSkipCode)) {
       return {space - kSkipCode.size(), next_end - (space - kSkipCode.size())};
     }
-    if (after.empty() || !code_tells || before.size() < code.size()) continue;
+    if (after.empty()) continue;
+    if (code.empty()) {
+      // No code read yet: a run of hexadecimal digits and separators, with
+      // a digit, long as codes are.
+      std::size_t start = before.size();
+      bool digit = false;
+      while (start > 0 && (is_hex_digit(before[start - 1]) || before[start - 1] == ':' ||
+                           before[start - 1] == '-')) {
+        --start;
+        digit = digit || (before[start] >= '0' && before[start] <= '9');
+      }
+      if (digit && before.size() - start >= kShortestUnknownCode) {
+        return {start, next_end - start};
+      }
+      continue;
+    }
+    if (!code_tells || before.size() < code.size()) continue;
     if (same_shape(before.substr(before.size() - code.size()), code)) {
       return {space - code.size(), next_end - (space - code.size())};
     }
@@ -483,9 +505,28 @@ bool ListChecker::code_checks(const Scan& scan) {
                 MarkerOnCode{std::string(1, code.back()), std::string(shown_text(code))}));
     return true;
   }
-  if (const CodeHabits::Unlike unlike = codes_.unlike(code); unlike != CodeHabits::Unlike::kNo) {
+  // A code unlike the few before it is judged with the next one too, and
+  // the findings from its line wait for it.
+  if (waiting_code_) {
+    if (CodeHabits::confirms(waiting_code_->unlike, waiting_code_->code, code)) {
+      record(std::move(waiting_code_->finding));
+    } else {
+      codes_.add(waiting_code_->code);
+    }
+    waiting_code_.reset();
+  }
+  const auto unlike_code = [&](CodeHabits::Unlike unlike) {
     const std::size_t shortest = unlike == CodeHabits::Unlike::kShort ? codes_.shortest() : 0;
-    record(here(column, UnlikeCode{std::string(shown_text(code)), shortest}));
+    return here(column, UnlikeCode{std::string(shown_text(code)), shortest});
+  };
+  if (const CodeHabits::Unlike unlike = codes_.unlike(code, 1);
+      unlike != CodeHabits::Unlike::kNo && codes_.unlike(code) == CodeHabits::Unlike::kNo) {
+    waiting_code_ = WaitingCode{unlike_code(unlike), std::string(code), unlike};
+    ++told_here_;
+    return true;
+  }
+  if (const CodeHabits::Unlike unlike = codes_.unlike(code); unlike != CodeHabits::Unlike::kNo) {
+    record(unlike_code(unlike));
     return true;
   }
   codes_.add(code);
@@ -553,6 +594,7 @@ void ListChecker::input_ended_before(LineRole role) {
 }
 
 void ListChecker::list_ended() {
+  waiting_code_.reset();
   if (auto odd = encoding_.settle()) record_other_encoding(std::move(*odd));
   if (input_ != nullptr) {
     byte_order_mark_ = input_->passed_over_byte_order_mark();
@@ -606,7 +648,10 @@ void ListChecker::report_recorded() {
   if (encoding_.waiting_from() != 0 && recorded_.size() > kMostFindingsWaiting) {
     if (auto odd = encoding_.settle()) record_other_encoding(std::move(*odd));
   }
-  const std::uint64_t waiting = encoding_.waiting_from();
+  std::uint64_t waiting = encoding_.waiting_from();
+  if (waiting_code_ && (waiting == 0 || waiting_code_->finding.line < waiting)) {
+    waiting = waiting_code_->finding.line;
+  }
   const auto end = waiting == 0 ? recorded_.end()
                                 : std::lower_bound(recorded_.begin(), recorded_.end(), waiting,
                                                    [](const Finding& finding, std::uint64_t line) {

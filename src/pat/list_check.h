@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,14 @@ class ListChecker : public ReadingObserver {
   std::uint64_t previous_line_number_ = 0;
   EncodingVote encoding_;
   CodeHabits codes_;
+  // A code unlike the few codes before it, which the next code confirms
+  // or not.
+  struct WaitingCode {
+    Finding finding;
+    std::string code;
+    CodeHabits::Unlike unlike;
+  };
+  std::optional<WaitingCode> waiting_code_;
   // The current entry: whether a finding other than of the bytes of its
   // lines tells why it is as it is; for a pair or a group, its opener's
   // line, the column of its mark and its text (a copy: the line moves

@@ -137,6 +137,7 @@ struct Slip {
   const char* what;
   SlipFunction make;
   bool joins_next_line = false;
+  bool adds_line = false;  // a line after the slipped one, which the entry takes
 };
 
 // A slip that changes one part of one line; nothing where it changes
@@ -193,6 +194,57 @@ std::vector<Slip> slips() {
                 [](Line& l) { return l.code == "NOTA-CODE" && (l.code = "nota-code", true); }),
       part_slip("NOTA-CODE with a blank",
                 [](Line& l) { return l.code == "NOTA-CODE" && (l.code = "NOTA CODE", true); }),
+      part_slip("marker glued to the code",
+                [](Line& l) {
+                  if (!l.mark.empty() || l.marker.empty()) return false;
+                  l.code += std::exchange(l.marker, "");
+                  return true;
+                }),
+      part_slip("marker and name joined by an ideographic space",
+                [](Line& l) {
+                  if (l.marker.empty() || l.name.empty()) return false;
+                  l.name = std::exchange(l.marker, "") + "\xE3\x80\x80" + l.name;
+                  return true;
+                }),
+      {"line pasted twice",
+       [](const std::vector<Line>& lines, std::size_t at) {
+         std::vector<std::string> after = texts(lines);
+         after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), after[at]);
+         return std::optional(after);
+       },
+       false, true},
+      {"line split inside a name",
+       [](const std::vector<Line>& lines, std::size_t at) {
+         const std::size_t blank = lines[at].name.find(' ');
+         if (blank == std::string::npos) return std::optional<std::vector<std::string>>();
+         std::vector<std::string> after = texts(lines);
+         const std::string rest = lines[at].name.substr(blank + 1);
+         after[at].resize(after[at].size() - rest.size() - 1);
+         after.insert(after.begin() + static_cast<std::ptrdiff_t>(at) + 1, rest);
+         return std::optional(after);
+       },
+       false, true},
+      {"line saved in another encoding",
+       [](std::vector<Line> lines, std::size_t at) {
+         if (lines[at].name.empty()) return std::optional<std::vector<std::string>>();
+         // A list of Russian names in UTF-8, with this line's in windows-1251.
+         for (Line& line : lines) {
+           if (!line.name.empty())
+             line.name = "\xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD0\xB8 " + line.name;
+         }
+         lines[at].name.replace(0, 10, "\xC6\xE8\xE7\xED\xE8");
+         return std::optional(texts(lines));
+       }},
+      {"line end lost where blanks separate the fields",
+       [](const std::vector<Line>& lines, std::size_t at) {
+         if (at + 1 == lines.size()) return std::optional<std::vector<std::string>>();
+         std::vector<std::string> after = texts(lines);
+         for (std::string& line : after) line.replace(line.find('\t'), 1, "  ");
+         after[at] += after[at + 1];
+         after.erase(after.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+         return std::optional(after);
+       },
+       true},
       {"line end lost",
        [](const std::vector<Line>& lines, std::size_t at) {
          if (at + 1 == lines.size()) return std::optional<std::vector<std::string>>();
@@ -276,6 +328,7 @@ TEST(ListCheckSlipsTest, ASlipThatChangesTheCheatFileIsToldAtItsEntry) {
         // may take the lines after it.
         Lines made = made_entry(lines, at);
         if (slip.joins_next_line) made.last = made_entry(lines, at + 1).last - 1;
+        if (slip.adds_line) ++made.last;
         const Lines touched = read.around(at + 1, made);
         const std::vector<std::uint64_t> found = finding_lines(list);
         const bool at_entry = std::any_of(found.begin(), found.end(), [&](std::uint64_t line) {

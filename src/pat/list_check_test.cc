@@ -313,6 +313,11 @@ TEST(ListCheckTest, TellsOfCodesThatAreNoCodes) {
          "\"Nota_Code\" is not \"NOTA-CODE\", which alone marks a line without a cheat: the line "
          "is read as a cheat",
          "Nota_Code\t- Enemies"},
+        // Unlike NOTA-CODE2, the one code before it, it has small letters.
+        {5, 1,
+         "code \"nota-codes\" has small letters past \"f\", which none of the list's other codes "
+         "has, but is taken as a code",
+         "nota-codes\t- More"},
         {6, 6, word_marker("CODES", "- Most"), "NOTA CODES\t- Most"}}},
   });
 }
