@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
@@ -28,16 +29,16 @@ struct Meant {
 // One style of writing a list, each choice made once for the whole list,
 // as an author keeps to a habit.
 struct Style {
-  bool tabs = false;          // TABs between fields, else runs of blanks
-  bool aligned = false;       // the fields after the code start at one column
-  bool trailing = false;      // blanks and TABs at the end of lines
-  bool blank_lines = false;   // a blank line after some entries
-  bool headers = false;       // NOTA-CODE lines as headers and comments
-  bool crlf = false;          // CR LF line ends, else LF
+  bool tabs = false;           // TABs between fields, else runs of blanks
+  bool aligned = false;        // the fields after the code start at one column
+  bool trailing = false;       // blanks and TABs at the end of lines
+  bool blank_lines = false;    // a blank line after some entries
+  bool headers = false;        // NOTA-CODE lines as headers and comments
+  bool crlf = false;           // CR LF line ends, else LF
   bool final_line_end = true;  // the last line ends with one
-  int marker = 0;             // index into kMarkers
-  int shapes = 1;             // how many shapes of codes the list mixes, 1 to 3
-  int encoding = 0;           // index into kNames: the script and encoding of the names
+  int marker = 0;              // index into kMarkers
+  int shapes = 1;              // how many shapes of codes the list mixes, 1 to 3
+  int encoding = 0;            // index into kNames: the script and encoding of the names
 };
 
 const std::vector<std::string> kMarkers = {
@@ -53,14 +54,17 @@ const std::vector<std::vector<std::string>> kNames = {
     {"(M) Must be on", "[P1] Infinite HP", "#1 Moon jump", "100% items", "+99 potions",
      "-50% damage", "!! Use with care", "\"Hard\" mode", "1P/2P max", "Lv.99 party"},
     // UTF-8: Greek, Korean, Chinese, Japanese, Russian.
-    {"\xCE\x9C\xCE\xAD\xCE\xB3\xCE\xB9\xCF\x83\xCF\x84\xCE\xB7 \xCF\x85\xCE\xB3\xCE\xB5\xCE\xAF\xCE\xB1",
+    {"\xCE\x9C\xCE\xAD\xCE\xB3\xCE\xB9\xCF\x83\xCF\x84\xCE\xB7 "
+     "\xCF\x85\xCE\xB3\xCE\xB5\xCE\xAF\xCE\xB1",
      "\xED\x95\x9C \xEB\xB0\xA9\xEC\x97\x90 \xEA\xB2\xA9\xED\x8C\x8C",
      "\xE9\x87\x91\xE9\x92\xB1\xE6\x9C\x80\xE5\xA4\xA7",
      "\xE7\x84\xA1\xE6\x95\xB5\xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89",
      "\xD0\x91\xD0\xB5\xD1\x81\xD0\xBA\xD0\xBE\xD0\xBD\xD0\xB5\xD1\x87\xD0\xBD\xD1\x8B\xD0\xB5 "
      "\xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD0\xB8"},
     // windows-1251, windows-1252 and windows-1253.
-    {"\xC1\xE5\xF1\xEA\xEE\xED\xE5\xF7\xED\xFB\xE5 \xE6\xE8\xE7\xED\xE8", "Vies illimit\xE9" "es",
+    {"\xC1\xE5\xF1\xEA\xEE\xED\xE5\xF7\xED\xFB\xE5 \xE6\xE8\xE7\xED\xE8",
+     "Vies illimit\xE9"
+     "es",
      "M\xE4\xF7\xE7\xE1\xFC\xE1 \xEB\xE5\xF6\xF4\xDC"},
     // Shift_JIS, GBK and EUC-KR.
     {"\x96\xB3\x93\x47\x83\x82\x81\x5B\x83\x68", "\xBD\xF0\xC7\xAE\xD7\xEE\xB4\xF3",
@@ -132,7 +136,8 @@ class StyledList {
     text_ += code;
     if (style_.aligned) {
       const std::size_t column = 16;
-      text_ += style_.tabs ? "\t" : std::string(column > code.size() ? column - code.size() : 1, ' ');
+      text_ +=
+          style_.tabs ? "\t" : std::string(column > code.size() ? column - code.size() : 1, ' ');
       if (style_.tabs && code.size() < 8) text_ += '\t';
     } else {
       text_ += style_.tabs ? "\t" : std::string(static_cast<std::size_t>(pick(1, 3)), ' ');
