@@ -13,25 +13,26 @@ constexpr std::size_t kLongestShortCode = 3;
 
 }  // namespace
 
-bool has_small_letters_past_f(std::string_view code) {
-  return std::any_of(code.begin(), code.end(), [](char c) { return c >= 'g' && c <= 'z'; });
-}
+CodeHabits::Code::Code(std::string_view code)
+    : text(code),
+      small_letters(
+          std::any_of(code.begin(), code.end(), [](char c) { return c >= 'g' && c <= 'z'; })) {}
 
-CodeHabits::Unlike CodeHabits::unlike(std::string_view code, std::uint64_t codes_to_come) const {
+CodeHabits::Unlike CodeHabits::unlike(const Code& code, std::uint64_t codes_to_come) const {
   const std::uint64_t codes = count_ + codes_to_come;
-  if (codes >= kCodesForLetters && !small_letters_ && has_small_letters_past_f(code)) {
+  if (codes >= kCodesForLetters && !small_letters_ && code.small_letters) {
     return Unlike::kSmallLetters;
   }
-  if (codes >= kCodesForLength && count_ > 0 && code.size() <= kLongestShortCode &&
-      code.size() * 2 < shortest_) {
+  if (codes >= kCodesForLength && count_ > 0 && code.text.size() <= kLongestShortCode &&
+      code.text.size() * 2 < shortest_) {
     return Unlike::kShort;
   }
   return Unlike::kNo;
 }
 
-bool CodeHabits::confirms(Unlike unlike, std::string_view code, std::string_view next) {
-  if (unlike == Unlike::kSmallLetters) return !has_small_letters_past_f(next);
-  return next.size() > kLongestShortCode && code.size() * 2 < next.size();
+bool CodeHabits::confirms(Unlike unlike, std::string_view code, const Code& next) {
+  if (unlike == Unlike::kSmallLetters) return !next.small_letters;
+  return next.text.size() > kLongestShortCode && code.size() * 2 < next.text.size();
 }
 
 bool CodeHabits::ends_with_marker(std::string_view code) const {
@@ -39,10 +40,14 @@ bool CodeHabits::ends_with_marker(std::string_view code) const {
          kMarkerCharacters.find(code.back()) != std::string_view::npos;
 }
 
-void CodeHabits::add(std::string_view code) {
-  small_letters_ = small_letters_ || has_small_letters_past_f(code);
+void CodeHabits::add(const Code& code) { add(code.text, code.small_letters); }
+
+void CodeHabits::add(std::string_view code, bool small_letters) {
+  small_letters_ = small_letters_ || small_letters;
   marker_ends_ = marker_ends_ || kMarkerCharacters.find(code.back()) != std::string_view::npos;
   shortest_ = count_ == 0 ? code.size() : std::min(shortest_, code.size());
   ++count_;
-  last_.assign(code);
+  // A code too long to keep leaves no shape.
+  last_size_ = code.size() <= last_.size() ? code.size() : 0;
+  std::copy_n(code.begin(), last_size_, last_.begin());
 }

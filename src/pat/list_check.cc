@@ -128,59 +128,58 @@ bool is_hex_digit(char c) {
 constexpr std::size_t kShortestUnknownCode = 8;
 
 // Bytes that are the same but for the hexadecimal digits, which may be
-// any: a token of the shape of `code`.
+// any, with a digit where the code has one: a token of the shape of
+// `code`. Compared from the end, where a word before white space most
+// often differs at once.
 bool same_shape(std::string_view token, std::string_view code) {
-  const auto hex = is_hex_digit;
   bool digit = false;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    if (hex(code[i]) ? !hex(token[i]) : token[i] != code[i]) return false;
+  for (std::size_t i = code.size(); i-- > 0;) {
+    if (is_hex_digit(code[i]) ? !is_hex_digit(token[i]) : token[i] != code[i]) return false;
     digit = digit || (token[i] >= '0' && token[i] <= '9');
   }
   return digit || code.find_first_of("0123456789") == std::string_view::npos;
 }
 
-// The start of a line inside `text`: a token of the shape of `code`, or
-// NOTA-CODE, even glued to the word before it, then white space and a
-// marker or a tree mark (or, for NOTA-CODE, the end of the text). Its
-// place and size in `text`, or text.size() for none.
+// Where a code ends `before`: a token of the shape of `code`, or where no
+// code was read yet a run of hexadecimal digits and separators, with a
+// digit, long as codes are. Its start, or npos.
+std::size_t code_at_end(std::string_view before, std::string_view code) {
+  if (code.empty()) {
+    std::size_t start = before.size();
+    bool digit = false;
+    while (start > 0 && (is_hex_digit(before[start - 1]) || before[start - 1] == ':' ||
+                         before[start - 1] == '-')) {
+      --start;
+      digit = digit || (before[start] >= '0' && before[start] <= '9');
+    }
+    return digit && before.size() - start >= kShortestUnknownCode ? start : std::string_view::npos;
+  }
+  if (code.size() < 4 || before.size() < code.size()) return std::string_view::npos;
+  const std::size_t start = before.size() - code.size();
+  return same_shape(before.substr(start), code) ? start : std::string_view::npos;
+}
+
+// The start of a line inside `text`: a token of the shape of `code` (see
+// code_at_end), or NOTA-CODE, even glued to the word before it, then white
+// space and a marker or a tree mark (or, for NOTA-CODE, the end of the
+// text). Its place and size in `text`, or text.size() for none.
 struct Place {
   std::size_t at;
   std::size_t size;
 };
 Place line_start_in(std::string_view text, std::string_view code) {
-  const bool code_tells = code.size() >= 4;
-  for (std::size_t space = text.find_first_of(" \t\v\f"); space != std::string_view::npos;
-       space = text.find_first_of(" \t\v\f", space + 1)) {
-    if (space == 0 || is_scan_space(text[space - 1])) continue;
+  for (std::size_t space = 1; space < text.size(); ++space) {
+    if (!is_scan_space(text[space]) || is_scan_space(text[space - 1])) continue;
+    const std::string_view before = text.substr(0, space);
+    const bool skip_code = before.ends_with(kSkipCode);
+    const std::size_t start = skip_code ? space - kSkipCode.size() : code_at_end(before, code);
+    if (start == std::string_view::npos) continue;
     std::size_t next = space;
     while (next < text.size() && is_scan_space(text[next])) ++next;
     std::size_t next_end = next;
     while (next_end < text.size() && !is_scan_space(text[next_end])) ++next_end;
-    const std::string_view after = text.substr(next, next_end - next);
-    if (!after.empty() && !is_marker(after)) continue;
-    const std::string_view before = text.substr(0, space);
-    if (before.ends_with(kSkipCode)) {
-      return {space - kSkipCode.size(), next_end - (space - kSkipCode.size())};
-    }
-    if (after.empty()) continue;
-    if (code.empty()) {
-      // No code read yet: a run of hexadecimal digits and separators, with
-      // a digit, long as codes are.
-      std::size_t start = before.size();
-      bool digit = false;
-      while (start > 0 && (is_hex_digit(before[start - 1]) || before[start - 1] == ':' ||
-                           before[start - 1] == '-')) {
-        --start;
-        digit = digit || (before[start] >= '0' && before[start] <= '9');
-      }
-      if (digit && before.size() - start >= kShortestUnknownCode) {
-        return {start, next_end - start};
-      }
-      continue;
-    }
-    if (!code_tells || before.size() < code.size()) continue;
-    if (same_shape(before.substr(before.size() - code.size()), code)) {
-      return {space - code.size(), next_end - (space - code.size())};
+    if (next == next_end ? skip_code : is_marker(text.substr(next, next_end - next))) {
+      return {start, next_end - start};
     }
   }
   if (text.ends_with(kSkipCode) && text.size() > kSkipCode.size()) {
@@ -498,11 +497,11 @@ void ListChecker::named_line(const Scan& scan) {
 // of the list's: true when so recorded. The others are the list's habits.
 bool ListChecker::code_checks(const Scan& scan) {
   if (odd_code(scan)) return true;
-  const std::string_view code = scan.fields[kCodeField];
+  const CodeHabits::Code code(scan.fields[kCodeField]);
   const std::uint64_t column = column_of(scan, kCodeField);
-  if (codes_.ends_with_marker(code)) {
-    record(here(column + code.size() - 1,
-                MarkerOnCode{std::string(1, code.back()), std::string(shown_text(code))}));
+  if (codes_.ends_with_marker(code.text)) {
+    record(here(column + code.text.size() - 1, MarkerOnCode{std::string(1, code.text.back()),
+                                                            std::string(shown_text(code.text))}));
     return true;
   }
   // A code unlike the few before it is judged with the next one too, and
@@ -511,22 +510,21 @@ bool ListChecker::code_checks(const Scan& scan) {
     if (CodeHabits::confirms(waiting_code_->unlike, waiting_code_->code, code)) {
       record(std::move(waiting_code_->finding));
     } else {
-      codes_.add(waiting_code_->code);
+      codes_.add(waiting_code_->code, waiting_code_->unlike == CodeHabits::Unlike::kSmallLetters);
     }
     waiting_code_.reset();
   }
   const auto unlike_code = [&](CodeHabits::Unlike unlike) {
     const std::size_t shortest = unlike == CodeHabits::Unlike::kShort ? codes_.shortest() : 0;
-    return here(column, UnlikeCode{std::string(shown_text(code)), shortest});
+    return here(column, UnlikeCode{std::string(shown_text(code.text)), shortest});
   };
-  if (const CodeHabits::Unlike unlike = codes_.unlike(code, 1);
-      unlike != CodeHabits::Unlike::kNo && codes_.unlike(code) == CodeHabits::Unlike::kNo) {
-    waiting_code_ = WaitingCode{unlike_code(unlike), std::string(code), unlike};
-    ++told_here_;
-    return true;
-  }
   if (const CodeHabits::Unlike unlike = codes_.unlike(code); unlike != CodeHabits::Unlike::kNo) {
     record(unlike_code(unlike));
+    return true;
+  }
+  if (const CodeHabits::Unlike unlike = codes_.unlike(code, 1); unlike != CodeHabits::Unlike::kNo) {
+    waiting_code_ = WaitingCode{unlike_code(unlike), std::string(code.text), unlike};
+    ++told_here_;
     return true;
   }
   codes_.add(code);
