@@ -4,6 +4,11 @@
 
 namespace {
 
+bool is_marker_character(char c) {
+  return std::any_of(kMarkerCharacters.begin(), kMarkerCharacters.end(),
+                     [c](char marker) { return c == marker; });
+}
+
 // The codes before it that show a habit: of their letters, one; of their
 // length, two, as lists mix long codes with short ones more often.
 constexpr std::uint64_t kCodesForLetters = 1;
@@ -36,15 +41,14 @@ bool CodeHabits::confirms(Unlike unlike, std::string_view code, const Code& next
 }
 
 bool CodeHabits::ends_with_marker(std::string_view code) const {
-  return !marker_ends_ && code.size() > 1 &&
-         kMarkerCharacters.find(code.back()) != std::string_view::npos;
+  return !marker_ends_ && code.size() > 1 && is_marker_character(code.back());
 }
 
 void CodeHabits::add(const Code& code) { add(code.text, code.small_letters); }
 
 void CodeHabits::add(std::string_view code, bool small_letters) {
   small_letters_ = small_letters_ || small_letters;
-  marker_ends_ = marker_ends_ || kMarkerCharacters.find(code.back()) != std::string_view::npos;
+  marker_ends_ = marker_ends_ || is_marker_character(code.back());
   shortest_ = count_ == 0 ? code.size() : std::min(shortest_, code.size());
   ++count_;
   // A code too long to keep leaves no shape.

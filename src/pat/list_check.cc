@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text/byte_search.h"
+
 namespace {
 
 using namespace pat_marks;
@@ -168,19 +170,23 @@ struct Place {
   std::size_t size;
 };
 Place line_start_in(std::string_view text, std::string_view code) {
-  for (std::size_t space = 1; space < text.size(); ++space) {
-    if (!is_scan_space(text[space]) || is_scan_space(text[space - 1])) continue;
-    const std::string_view before = text.substr(0, space);
-    const bool skip_code = before.ends_with(kSkipCode);
-    const std::size_t start = skip_code ? space - kSkipCode.size() : code_at_end(before, code);
-    if (start == std::string_view::npos) continue;
+  const auto white = [](char c) { return is_scan_space(c); };
+  // From the end of each word: the white space after it, and the word after.
+  for (std::size_t space = find_stop<0x21>(text, 0, white); space < text.size();) {
     std::size_t next = space;
     while (next < text.size() && is_scan_space(text[next])) ++next;
-    std::size_t next_end = next;
-    while (next_end < text.size() && !is_scan_space(text[next_end])) ++next_end;
-    if (next == next_end ? skip_code : is_marker(text.substr(next, next_end - next))) {
+    const std::size_t next_end = find_stop<0x21>(text, next, white);
+    const std::string_view before = text.substr(0, space);
+    const bool skip_code =
+        space > 0 && text[space - 1] == kSkipCode.back() && before.ends_with(kSkipCode);
+    const std::size_t start = space == 0  ? std::string_view::npos
+                              : skip_code ? space - kSkipCode.size()
+                                          : code_at_end(before, code);
+    if (start != std::string_view::npos &&
+        (next == next_end ? skip_code : is_marker(text.substr(next, next_end - next)))) {
       return {start, next_end - start};
     }
+    space = next_end;
   }
   if (text.ends_with(kSkipCode) && text.size() > kSkipCode.size()) {
     return {text.size() - kSkipCode.size(), kSkipCode.size()};
