@@ -110,14 +110,16 @@ bool looks_like(std::string_view token, std::string_view code) {
 }
 
 // A name that starts with what is a marker or a piece of a tree mark, not
-// a word: the same marker again, punctuation alone before white space, or
-// a bar, a slash or a backslash.
+// a word: the same marker again, a marker's character alone before white
+// space, or a bar, a slash or a backslash. Other punctuation alone ("? Box",
+// "# 2 Start") starts names.
 bool starts_with_marker(std::string_view name, std::string_view marker) {
   const auto blank_after = [&](std::size_t size) {
     return name.size() > size && is_scan_space(name[size]);
   };
+  const std::size_t marker_size = leading_marker_size(name);
   return (name.starts_with(marker) && blank_after(marker.size())) ||
-         (is_punctuation(name[0]) && blank_after(1)) || name[0] == '|' || name[0] == '\\' ||
+         (marker_size != 0 && blank_after(marker_size)) || name[0] == '|' || name[0] == '\\' ||
          name[0] == '/';
 }
 

@@ -50,6 +50,11 @@ std::string word_marker(const char* word, const char* name) {
          "\" was taken as the marker before the name: the line's name is \"" + name + "\"";
 }
 
+std::string marker_in_name(const char* name, const char* marker) {
+  return std::string("the line's name \"") + name + "\" starts with a marker, as \"" + marker +
+         "\" before it was taken as the marker";
+}
+
 std::string other_encoding(const char* encoding, int column) {
   return std::string("line is ") + encoding + " from column " + std::to_string(column) +
          ", unlike the list's other lines outside ASCII: its text, in another encoding, shows "
@@ -117,6 +122,10 @@ TEST(ListCheckTest, FindsNothingInAListReadAsMeant) {
        2,
        {}},
       {"a name of one word, without a marker", "A1\tLives\nA2\t\xE7\x84\xA1\xE6\x95\xB5\n", 2, {}},
+      {"a name that starts with punctuation other than a marker's, and a blank",
+       "A1\t- ? Random box\nA2\t- @ Debug\nA3\t* # 2 Start\n",
+       3,
+       {}},
   });
 }
 
@@ -255,6 +264,13 @@ TEST(ListCheckTest, TellsOfCheatsNamedOtherwiseThanMeant) {
          "the marker \"-\" is glued to the name, and \"-Stage\" was read as one word: the "
          "line's name is \"select\"",
          "P2\t/ -Stage select"}}},
+      {"a name that starts with a marker: the marker or a mark written twice",
+       "A1\t- - Lives\nA2\tx * Max\nA3\t- \xE2\x80\xA2 Jump\nP1\t\\_ S\nP2\t/ / - Stage\n",
+       4,
+       {{1, 6, marker_in_name("- Lives", "-"), "A1\t- - Lives"},
+        {2, 6, marker_in_name("* Max", "x"), "A2\tx * Max"},
+        {3, 6, marker_in_name("\xE2\x80\xA2 Jump", "-"), "A3\t- \xE2\x80\xA2 Jump"},
+        {5, 8, marker_in_name("- Stage", "/"), "P2\t/ / - Stage"}}},
       {"words of any script taken as the marker",
        "A1\tLv.99 party\nA2\t\xE7\x84\xA1\xE6\x95\xB5 \xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89\n"
        "A3\t\x96\xB3\x93\x47 \x83\x82\x81\x5B\x83\x68\nA4\t\xC2\xE5\xF7\xED\xE0\xFF "
