@@ -62,20 +62,25 @@ std::size_t skip_space(std::string_view line, std::size_t at) {
 }  // namespace
 
 ScanPattern::ScanPattern(std::string_view text) : text_(text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  constexpr std::string_view kTokenConversion = "%s";
+  constexpr std::string_view kNotCrLfConversion = "%[^\r\n]";
+  std::size_t i = 0;
+  while (i < text.size()) {
     const std::string_view rest = text.substr(i);
     if (is_scan_space(rest[0])) {
       if (count_ == 0 || steps_[count_ - 1] != Step::kSpace) add(Step::kSpace);
+      ++i;
     } else if (rest[0] != '%') {
       add(Step::kLiteral, rest[0]);
-    } else if (rest.starts_with("%s")) {
+      ++i;
+    } else if (rest.starts_with(kTokenConversion)) {
       // "%s" passes over white space itself.
       if (count_ > 0 && steps_[count_ - 1] == Step::kSpace) --count_;
       add(Step::kToken);
-      i += 1;
-    } else if (rest.starts_with("%[^\r\n]")) {
+      i += kTokenConversion.size();
+    } else if (rest.starts_with(kNotCrLfConversion)) {
       add(Step::kNotCrLf);
-      i += 6;
+      i += kNotCrLfConversion.size();
     } else {
       throw std::invalid_argument("a conversion the scans do not know");
     }

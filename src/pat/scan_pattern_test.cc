@@ -56,6 +56,8 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
       {"%s\t%s %[^\r\n]", "\xff\x83\t\x5c\x7f n\x01\xe0", 3, {"\xff\x83", "\x5c\x7f", "n\x01\xe0"}},
       {"%s\t%s %[^\r\n]", "A\x01\tB\x01 C", 3, {"A\x01", "B\x01", "C"}},
       {"%s\t%[^\r\n]", std::string(63, 'A') + "\t", 1, {std::string(63, 'A'), "old"}},
+      // What follows the set in the pattern is scanned after it.
+      {"%[^\r\n]\n/%s", "ab\r/cd", 2, {"ab", "cd"}},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " on \"" << c.line << "\"");
@@ -71,6 +73,8 @@ TEST(ScanPatternTest, FillsFieldsLikeScanf) {
         EXPECT_EQ(in_buffer.fields[i], c.fields[i]);
       }
     }
+    // And the C library's scan gives the same.
+    EXPECT_EQ(in_buffer, scan_with_sscanf(c.pattern, c.line));
   }
 }
 
@@ -97,6 +101,8 @@ TEST(ScanPatternTest, TellsWhereItStopped) {
       {"%s\t| | %s %[^\r\n]", "C4\t|x y", 1, 4, 4, Step::kLiteral},
       {"%s\t| |-%s %[^\r\n]", "C2\t| |-", 1, 6, 7, Step::kToken},
       {"%s\t%[^\r\n]", "C1\t|/", 2, 3, 5, std::nullopt},
+      // The byte after the set is a step of its own.
+      {"%[^\r\n]X", "ab", 1, 1, 2, Step::kLiteral},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " on \"" << c.line << "\"");
