@@ -877,6 +877,53 @@ TEST_F(EndToEndTest, AWritableOutputThatMayNotBeRenamedOverIsWrittenInPlace) {
   }
 }
 
+// In a sticky directory an ordinary user may rename over a file only where
+// the file or the directory is the user's own, whatever their groups: there
+// the output is replaced (a hard link to it keeps the old bytes), elsewhere
+// written in place (the link shows the new ones).
+TEST_F(EndToEndTest, InAStickyDirectoryOnlyTheOwnerOfTheFileOrTheDirectoryReplacesIt) {
+  if (target().windows) GTEST_SKIP() << "POSIX sticky directories";
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give the files to another user";
+  const uid_t kUser = 65534;  // the user the program runs as, in its own group
+  const uid_t kOther = 0;
+  const struct {
+    const char* what;
+    uid_t directory_owner, directory_group, file_owner, file_group;
+    bool replaced;
+  } cases[] = {
+      {"the user's file, in another's group", kOther, kOther, kUser, kOther, true},
+      {"another's file in the user's group", kOther, kOther, kOther, kUser, false},
+      {"another's file in the user's directory", kUser, kOther, kOther, kOther, true},
+      {"another's file in a directory of the user's group", kOther, kUser, kOther, kOther, false},
+  };
+  write_file(path("game.pat"), kGame);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(path("game.dat"), "old");
+    ASSERT_EQ(chown(path("game.dat").c_str(), c.file_owner, c.file_group), 0);
+    ASSERT_EQ(chmod(path("game.dat").c_str(), 0666), 0);
+    fs::create_hard_link(path("game.dat"), path("kept.dat"));
+    struct stat before;
+    ASSERT_EQ(stat(path("game.dat").c_str(), &before), 0);
+    ASSERT_EQ(chown(dir_.c_str(), c.directory_owner, c.directory_group), 0);
+    fs::permissions(dir_, fs::perms::all | fs::perms::sticky_bit);
+    Outcome r = run({"game.pat"}, {.unprivileged = true});
+    fs::permissions(dir_, fs::perms::owner_all);
+    ASSERT_EQ(chown(dir_.c_str(), geteuid(), getegid()), 0);
+    if (!r.not_run.empty()) GTEST_SKIP() << r.not_run;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(read_file(path("game.dat")), kGameDat);
+    EXPECT_EQ(read_file(path("kept.dat")), c.replaced ? "old" : kGameDat);
+    struct stat after;
+    ASSERT_EQ(stat(path("game.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+    EXPECT_EQ(listing(), (Names{"game.dat", "game.pat", "kept.dat"}));
+    fs::remove(path("game.dat"));
+    fs::remove(path("kept.dat"));
+  }
+}
+
 TEST_F(EndToEndTest, AnOutputDirectoryWithoutWritePermissionIsReported) {
   if (target().windows) GTEST_SKIP() << "wine runs only as the owner of its prefix";
   write_file(path("game.pat"), kGame);
