@@ -139,7 +139,8 @@ def small_files(chtconv, do_nothing, rounds):
     tables = {}
     for title, prepare in (("new files", ["--prepare", remove_outputs]), ("replacing files", [])):
         tables[title] = time_commands(commands, rounds, ["-N"] + prepare, warmup=20, runs=100)
-    print("input: %s, %d bytes; %d runs per command and table" % (source, SMALL_SIZE, tables["new files"][1]))
+    print("input: %s, %d bytes; %d runs per command and table"
+          % (source, os.path.getsize(source), tables["new files"][1]))
     print("%-16s %18s %18s" % ("median ms", "new files", "replacing files"))
     for name in commands:
         print("%-16s %18.2f %18.2f" % (name, *(tables[t][0][name] * 1e3 for t in tables)))

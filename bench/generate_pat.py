@@ -4,6 +4,11 @@ skip lines, pairs and groups, CR LF line ends. The same size and seed always
 give the same bytes.
 
 usage: generate_pat.py SIZE_IN_BYTES OUTPUT [SEED]
+
+The list holds as many whole entries as fit in SIZE_IN_BYTES: it is that
+size or just under (by less than one entry, a few hundred bytes at most),
+and ends where an entry ends, as the lists people keep do, so that
+`chtconv --check` finds nothing in it.
 """
 import random
 import sys
@@ -41,34 +46,38 @@ def cheat(rng):
     return [code(rng) + "\t- " + name(rng)]
 
 
-def whole_cheats(size, seed=1):
-    """The bytes of a small list of whole cheats, about `size` of them: it
-    ends where an entry ends, as the lists people keep do, so that
-    `chtconv --check` finds nothing in it (a list cut anywhere may end in
-    the middle of a group)."""
+def entries(size, seed):
+    """The bytes of one whole entry after another, as many as fit in `size`
+    bytes: a list cut anywhere else may end inside a group or a line."""
     rng = random.Random(seed)
-    lines = []
     written = 0
-    while written < size:
-        for line in cheat(rng):
-            lines.append(line + "\r\n")
-            written += len(line) + 2
-    return "".join(lines).encode()
+    while True:
+        entry = "".join(line + "\r\n" for line in cheat(rng)).encode()
+        written += len(entry)
+        if written > size:
+            return
+        yield entry
+
+
+def whole_cheats(size, seed=1):
+    """The bytes of a list of `size` bytes or just under, in memory."""
+    return b"".join(entries(size, seed))
+
+
+def write(size, path, seed=1):
+    """Writes the list of `size` bytes or just under to `path`."""
+    with open(path, "wb") as out:
+        block = []
+        for entry in entries(size, seed):
+            block.append(entry)
+            if len(block) == 4096:
+                out.write(b"".join(block))
+                block = []
+        out.write(b"".join(block))
 
 
 def main():
     write(int(sys.argv[1]), sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 1)
-
-
-def write(size, path, seed=1):
-    rng = random.Random(seed)
-    written = 0
-    with open(path, "wb") as out:
-        while written < size:
-            chunk = "".join(line + "\r\n" for _ in range(4096) for line in cheat(rng)).encode()
-            chunk = chunk[: size - written]
-            out.write(chunk)
-            written += len(chunk)
 
 
 if __name__ == "__main__":
