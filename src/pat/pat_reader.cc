@@ -61,26 +61,22 @@ std::size_t skip_space(std::string_view line, std::size_t at) {
 
 }  // namespace
 
+// Each conversion is passed to its last byte, which the loop steps over.
 ScanPattern::ScanPattern(std::string_view text) : text_(text) {
-  constexpr std::string_view kTokenConversion = "%s";
-  constexpr std::string_view kNotCrLfConversion = "%[^\r\n]";
-  std::size_t i = 0;
-  while (i < text.size()) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view rest = text.substr(i);
     if (is_scan_space(rest[0])) {
       if (count_ == 0 || steps_[count_ - 1] != Step::kSpace) add(Step::kSpace);
-      ++i;
     } else if (rest[0] != '%') {
       add(Step::kLiteral, rest[0]);
-      ++i;
-    } else if (rest.starts_with(kTokenConversion)) {
+    } else if (rest.starts_with("%s")) {
       // "%s" passes over white space itself.
       if (count_ > 0 && steps_[count_ - 1] == Step::kSpace) --count_;
       add(Step::kToken);
-      i += kTokenConversion.size();
-    } else if (rest.starts_with(kNotCrLfConversion)) {
+      i += 1;
+    } else if (rest.starts_with("%[^\r\n]")) {
       add(Step::kNotCrLf);
-      i += kNotCrLfConversion.size();
+      i += 5;
     } else {
       throw std::invalid_argument("a conversion the scans do not know");
     }
