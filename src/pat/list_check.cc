@@ -58,9 +58,13 @@ constexpr std::string_view kWideMarkers[] = {
 // The size of the marker's character that `token` starts with, or 0.
 std::size_t leading_marker_size(std::string_view token) {
   if (token.empty()) return 0;
-  if (kMarkerCharacters.find(token[0]) != std::string_view::npos) return 1;
+  if (static_cast<unsigned char>(token[0]) < 0x80) {
+    return kMarkerCharacters.find(token[0]) != std::string_view::npos ? 1 : 0;
+  }
+  // Most names start with a letter: its first byte rules out the wide
+  // markers before any is compared whole.
   for (std::string_view wide : kWideMarkers) {
-    if (token.starts_with(wide)) return wide.size();
+    if (wide[0] == token[0] && token.starts_with(wide)) return wide.size();
   }
   return 0;
 }
