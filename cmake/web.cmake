@@ -59,7 +59,7 @@ function(add_web_page page target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" SETTINGS)
   set(converter ${PROJECT_BINARY_DIR}/${target}/chtconv)
   # The modules of the page's script (page.js) and the worker's (worker.js).
-  set(modules ${web_src}/encoding.js ${web_src}/locale.js ${web_src}/page.js ${web_src}/sniff.js
+  set(modules ${web_src}/encoding.js ${web_src}/handed_bytes.js ${web_src}/locale.js ${web_src}/page.js ${web_src}/sniff.js
               ${web_src}/unzip.js ${web_src}/worker.js ${fflate}/package.json)
   set(settings)
   foreach(setting IN LISTS arg_SETTINGS)
@@ -99,11 +99,12 @@ set(low_memory_page ${PROJECT_BINARY_DIR}/test-pages/chtconv-low-memory.html)
 add_web_page(${low_memory_page} chtconv_web_low_memory)
 # And the page players get with the worker's sizes made small, so that
 # small files cross them: slices of a file read at a time, chunks of a
-# cheat file kept at a time, and the size of a zip's entry past which it is
-# out of memory.
+# cheat file kept at a time, the size of a zip's entry past which it is
+# out of memory, and chunks of a file the page reads for the worker where
+# the worker can't.
 set(small_sizes_page ${PROJECT_BINARY_DIR}/test-pages/chtconv-small-sizes.html)
 add_web_page(${small_sizes_page} chtconv_web
-  SETTINGS sliceBytes=4099 chunkBytes=5003 maxEntryBytes=1048576)
+  SETTINGS sliceBytes=4099 chunkBytes=5003 maxEntryBytes=1048576 handBytes=3001)
 add_custom_target(web_test_pages ALL DEPENDS ${low_memory_page} ${small_sizes_page})
 
 # The unit tests of the reading (the scans, the reader, the checker and the

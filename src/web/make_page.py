@@ -16,7 +16,8 @@ esbuild, with what it imports, into one script. The worker's imports three
 modules of the build by name: 'chtconv-converter' (the converter's loader,
 LOADER), 'chtconv-wasm' (its WebAssembly, WASM, as bytes) and
 'chtconv-settings' (the settings given, written as JSON into DIR: none for
-the page players get, a test build makes the worker's sizes small). The
+the page players get, a test build makes the worker's sizes small), which
+the page's script imports too (the size of the chunks it hands over). The
 worker's script goes into a script element the browser does not run, from
 which the page makes the worker.
 The policy allows the page's own style and script by their SHA-256 hashes,
@@ -123,7 +124,7 @@ def main():
     settings_file = os.path.join(args.work, "settings.json")
     with open(settings_file, "w", encoding="utf-8", newline="\n") as file:
         json.dump(settings(args.setting), file)
-    page_script = bundle(args.esbuild, args.page)
+    page_script = bundle(args.esbuild, args.page, [("chtconv-settings", settings_file)])
     worker_script = bundle(args.esbuild, args.worker, [
         ("chtconv-converter", args.converter), ("chtconv-wasm", args.wasm),
         ("chtconv-settings", settings_file)])

@@ -5,11 +5,15 @@
 // for every other file; on request, all of the list's cheat files as one
 // zip. The status line and the buttons stay in view, in a bar at the top.
 
+import settings from 'chtconv-settings';
 import { guessLegacyEncoding, kLegacyEncodings, linesNotUtf8 } from './encoding.js';
+import { readError } from './handed_bytes.js';
 
 const kPreviewRecords = 5;
 // Findings shown at once; the others behind a control that opens them.
 const kFindingsShown = 10;
+// Of a file read by the page and handed to the worker at a time.
+const kHandBytes = settings.handBytes ?? 16 << 20;
 // The page's own words.
 const kNoCheats = 'no cheats in this list';
 const kNoListInZip = 'no PAT list in this zip';
@@ -54,6 +58,11 @@ let running = false;
 // What the worker tells of a job before its end: its progress, and each
 // list of a zip as it starts and ends.
 const kNotes = new Set(['progress', 'member', 'member done']);
+// Whether the worker reads the files it is given itself: no longer once it
+// could not read one that the page's thread then read (WebKit refuses a
+// worker every read of a file opened from disk); the page reads every file
+// after that.
+let workerReadsFiles = true;
 
 function startWorker() {
   if (!workerUrl) {
@@ -111,6 +120,7 @@ async function run() {
       reply = resolve;
       onNote = job.onNote;
       worker.postMessage(job.message);
+      job.afterMessage?.(worker, resolve);
     }) : { type: 'failed', message: status.textContent };
     reply = null;
     onNote = null;
@@ -123,10 +133,40 @@ async function run() {
   running = false;
 }
 
-function perform(message, handlers) {
+function perform(message, handlers, afterMessage = null) {
   return new Promise((resolve) => {
-    jobs.push({ message, onNote: handlers.onNote, onDone: (data) => resolve(data) });
+    jobs.push({ message, onNote: handlers.onNote, onDone: (data) => resolve(data), afterMessage });
     run();
+  });
+}
+
+// The job of `message` on `files` ({ name, blob } each) the worker reads,
+// or where it can't, whose bytes the page reads and hands over, a chunk at
+// a time, each chunk's buffer transferred, not copied. The worker waits for
+// them: where the page's read fails too, the job fails with the browser's
+// reason and the worker waiting is replaced.
+async function performOnFiles(message, files, handlers) {
+  if (workerReadsFiles) {
+    const data = await perform(message, handlers);
+    if (data.type !== 'unreadable') return data;
+  }
+  const handed = files.map(({ name, blob }) => ({ name, size: blob.size }));
+  const named = { ...message, handed };
+  delete named.file;
+  delete named.files;
+  return perform(named, handlers, async (target, settle) => {
+    try {
+      for (const { blob } of files) {
+        for (let at = 0; at < blob.size; at += kHandBytes) {
+          const bytes = await blob.slice(at, Math.min(at + kHandBytes, blob.size)).arrayBuffer();
+          target.postMessage({ type: 'bytes', bytes }, [bytes]);
+        }
+      }
+      workerReadsFiles = false;
+    } catch (error) {
+      console.warn('reading for the converter:', error);
+      settle({ type: 'failed', message: `Error reading: ${readError(error)}`, broken: true });
+    }
   });
 }
 
@@ -386,7 +426,8 @@ async function take(files) {
     entry.item.scrollIntoView({ block: 'nearest' });
     let member = null;  // the list of the zip under way
     let last = entry;  // the entry its next list goes after
-    const data = await perform({ type: 'convert', file, preview: kPreviewRecords, language }, {
+    const message = { type: 'convert', file, preview: kPreviewRecords, language };
+    const data = await performOnFiles(message, [{ name: file.name, blob: file }], {
       onNote(note) {
         if (ours !== visit) return;
         if (note.type === 'progress') {
@@ -453,8 +494,8 @@ zipButton.addEventListener('click', async () => {
   const ours = visit;
   zipButton.disabled = true;
   setStatus(`Making cheat-files.zip of ${files.length} cheat files\u2026`);
-  const data = await perform({ type: 'zip', files: files.map(({ name, blob }) => ({ name, blob })) },
-                             {});
+  const named = files.map(({ name, blob }) => ({ name, blob }));
+  const data = await performOnFiles({ type: 'zip', files: named }, named, {});
   if (ours !== visit) return;
   zipButton.disabled = false;
   if (data.type !== 'zipped') {

@@ -1,4 +1,5 @@
-// Reads a zip a player dropped, one entry at a time: its table of contents
+// Reads a zip a player dropped (a Blob, or the bytes the page handed over:
+// handed_bytes.js), one entry at a time: its table of contents
 // (the central directory, at its end) says what each entry is, where it
 // starts, how it is packed and how large it unpacks; an entry is then read
 // and unpacked (fflate's streaming inflate) a piece at a time as the
@@ -13,6 +14,7 @@
 import settings from 'chtconv-settings';
 import { Inflate } from 'fflate';
 
+import { readRange } from './handed_bytes.js';
 import { browserLegacyEncoding } from './locale.js';
 
 // Why a zip or one of its entries can't be read, in the words that follow
@@ -79,12 +81,6 @@ function decodeZipName(bytes, utf8, language) {
   }
 }
 
-// The bytes of `blob` from `start` to `end`, read now; a file the browser
-// can't read any more throws.
-function readBlob(blob, start, end) {
-  return new Uint8Array(new FileReaderSync().readAsArrayBuffer(blob.slice(start, end)));
-}
-
 function view(bytes) {
   return new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
 }
@@ -99,7 +95,7 @@ function uint64(data, at) {
 // many entries; from the zip64 record where the classic one overflows.
 function findTable(blob) {
   const tailStart = Math.max(0, blob.size - (0xffff + 22));
-  const tail = readBlob(blob, tailStart, blob.size);
+  const tail = readRange(blob, tailStart, blob.size);
   const data = view(tail);
   for (let at = tail.length - 22; at >= 0; --at) {
     if (data.getUint32(at, true) !== 0x06054b50) continue;
@@ -115,7 +111,7 @@ function findTable(blob) {
       if (at < 20 || data.getUint32(at - 20, true) !== 0x07064b50) throw new ZipFailure(kZipBroken);
       const recordAt = uint64(data, at - 12);
       if (recordAt + 56 > end) throw new ZipFailure(kZipBroken);
-      const record = view(readBlob(blob, recordAt, recordAt + 56));
+      const record = view(readRange(blob, recordAt, recordAt + 56));
       if (record.getUint32(0, true) !== 0x06064b50) throw new ZipFailure(kZipBroken);
       entries = uint64(record, 32);
       size = uint64(record, 40);
@@ -160,7 +156,7 @@ function readExtra(extra, entry, rawName) {
 // are read in that of the reader's `language`.
 export function zipEntries(blob, language) {
   const table = findTable(blob);
-  const bytes = readBlob(blob, table.offset, table.offset + table.size);
+  const bytes = readRange(blob, table.offset, table.offset + table.size);
   const data = view(bytes);
   const entries = [];
   let at = 0;
@@ -200,7 +196,7 @@ export class ZipEntryReader {
     if (entry.method !== 0 && entry.method !== 8) throw new ZipFailure(kZipMethod);
     if (entry.size > kMaxEntryBytes) throw new ZipFailure(kZipOutOfMemory);
     if (entry.method === 0 && entry.packedSize !== entry.size) throw new ZipFailure(kZipBroken);
-    const header = readBlob(blob, entry.localOffset, entry.localOffset + 30);
+    const header = readRange(blob, entry.localOffset, entry.localOffset + 30);
     const data = view(header);
     if (header.length < 30 || data.getUint32(0, true) !== 0x04034b50) {
       throw new ZipFailure(kZipBroken);
@@ -260,7 +256,7 @@ export class ZipEntryReader {
   step() {
     if (!this.slice.length && this.at < this.end) {
       const start = performance.now();
-      this.slice = readBlob(this.blob, this.at, Math.min(this.end, this.at + this.sliceBytes));
+      this.slice = readRange(this.blob, this.at, Math.min(this.end, this.at + this.sliceBytes));
       this.readMs += performance.now() - start;
       this.reads += 1;
       this.at += this.slice.length;

@@ -4,7 +4,8 @@
 // Each file is first told by its first block (sniff.js): a list is
 // converted, a zip unpacked and each list in it converted (unzip.js),
 // anything else refused with a word of the page's. Files are read a slice
-// at a time and cheat files handed out a block at a time: neither sits
+// at a time (or, where the worker can't read them, from the bytes the page
+// hands over: handed_bytes.js) and cheat files handed out a block at a time: neither sits
 // whole in the WebAssembly memory, and the page stays free while a large
 // list converts. The settings are empty in the page players get; a test
 // build of the page makes the sizes below small, so that small files cross
@@ -14,6 +15,7 @@ import createChtconv from 'chtconv-converter';
 import wasmBinary from 'chtconv-wasm';
 import settings from 'chtconv-settings';
 import { Zip, ZipDeflate } from 'fflate';
+import { HandedBytes, readError, readRange, workerCannotRead } from './handed_bytes.js';
 import { fileKind, kHeadBytes } from './sniff.js';
 import { ZipEntryReader, ZipFailure, zipEntries } from './unzip.js';
 
@@ -27,7 +29,6 @@ const kKeptFindings = 10000;
 const kMaxListsInZip = 1000;
 // Names of the files of a zip passed over told to the page, of however many.
 const kPassedOverNames = 20;
-const reader = new FileReaderSync();
 
 // Of the cheat file, put into the browser's storage at a time. Each Blob
 // made costs the browser some 40 ms besides its bytes: a 160 MB cheat file
@@ -44,6 +45,10 @@ let job = null;  // the conversion under way
 // the worker goes on with the next file. Any other error is a fault of the
 // browser or the converter, after which the page starts a new worker.
 class FileFailure extends Error {}
+
+// The worker's first read of a file failed where the page's thread may
+// read it: the page is asked to hand the file's bytes over.
+class Unreadable extends Error {}
 
 // Keeps the cheat file as it is written: each write is copied into one
 // chunk, reused, and each full chunk put into a Blob of its own, the
@@ -84,7 +89,7 @@ class ChunkKeeper {
   }
 }
 
-// A slice source over a Blob: serves reads of any size from slices of
+// A slice source over a Blob (or HandedBytes): serves reads of any size from slices of
 // kSliceBytes, fewer calls into the browser than the converter's blocks.
 class SliceReader {
   constructor(blob) {
@@ -94,6 +99,12 @@ class SliceReader {
     this.used = 0;  // bytes of the slice served
     this.readMs = 0;  // time spent in the browser's reads
     this.reads = 0;
+    this.releasing = false;  // handed bytes let go of as they are read past
+  }
+  // Handed bytes read past are let go of: the file is read once, from start
+  // to end.
+  release() {
+    this.releasing = true;
   }
   // Up to `size` bytes, an empty array at the end; throws when the browser
   // can't read the file (it was changed or removed since it was chosen).
@@ -103,7 +114,8 @@ class SliceReader {
       if (this.at >= this.blob.size) return new Uint8Array(0);
       const end = Math.min(this.at + kSliceBytes, this.blob.size);
       const start = performance.now();
-      this.slice = new Uint8Array(reader.readAsArrayBuffer(this.blob.slice(this.at, end)));
+      if (this.releasing && this.blob instanceof HandedBytes) this.blob.forget(this.at);
+      this.slice = readRange(this.blob, this.at, end);
       this.readMs += performance.now() - start;
       this.reads += 1;
       this.used = 0;
@@ -233,11 +245,20 @@ function convert(module, { fileName, input, size, preview }) {
 }
 
 // The failure of a read that failed in the script, not in the converter:
-// a zip's reason, or the worker's memory running out.
+// a zip's reason, the worker's memory running out, or the browser's reason.
 function readFailure(error) {
   if (error instanceof ZipFailure) return new FileFailure(`Error reading: ${error.message}`);
   if (error instanceof RangeError) return new FileFailure(messages.outOfMemory);
-  return new FileFailure('Error reading');
+  return new FileFailure(`Error reading: ${readError(error)}`);
+}
+
+// The failure of the first read of `blob` by `source`: Unreadable where
+// the worker can't read the Blob and the page's thread may.
+function firstReadFailure(error, source, blob) {
+  if (source.reads === 0 && !(blob instanceof HandedBytes) && workerCannotRead(error)) {
+    return new Unreadable(`Error reading: ${readError(error)}`);
+  }
+  return readFailure(error);
 }
 
 // What the file whose first block is `head` is (sniff.js), the converter
@@ -248,13 +269,14 @@ function kindOf(module, head) {
   return fileKind(head, { utf16 });
 }
 
-// The first block of `input` (a Lookahead), which tells what the file is.
-function headOf(input, fileName) {
+// The first block of `input` (a Lookahead), which tells what the file is;
+// `blob`, where given, is the file's, whose first read this is.
+function headOf(input, fileName, blob = null) {
   try {
     return input.peek(kHeadBytes);
   } catch (error) {
     console.warn(`reading ${fileName}:`, error);
-    throw readFailure(error);
+    throw blob ? firstReadFailure(error, input.source, blob) : readFailure(error);
   }
 }
 
@@ -265,6 +287,7 @@ function takeList(module, { fileName, input, size, preview, head }) {
   const kind = kindOf(module, head);
   if (kind === 'zip' || kind === 'not a list') throw new FileFailure(kNotList);
   if (kind === 'cheat file') throw new FileFailure(kCheatFile);
+  input.source.release?.();
   let result;
   try {
     result = convert(module, { fileName, input, size, preview });
@@ -334,7 +357,7 @@ function takeZip(module, { file, preview, language }) {
 function take(module, request) {
   const { file, preview } = request;
   const input = new Lookahead(new SliceReader(file));
-  const head = headOf(input, file.name);
+  const head = headOf(input, file.name, file);
   postMessage(kindOf(module, head) === 'zip' ? takeZip(module, request)
     : takeList(module, { fileName: file.name, input, size: file.size, preview, head }));
 }
@@ -346,12 +369,19 @@ function zip({ files }) {
     if (error) throw error;
     parts.push(chunk);
   });
-  for (const { name, blob } of files) {
+  for (const [i, { name, blob }] of files.entries()) {
     const entry = new ZipDeflate(name, { level: 6 });
     archive.add(entry);
     const input = new SliceReader(blob);
+    input.release();
     for (;;) {
-      const bytes = input.read(kSliceBytes);
+      let bytes;
+      try {
+        bytes = input.read(kSliceBytes);
+      } catch (error) {
+        if (i === 0) throw firstReadFailure(error, input, blob);
+        throw error;
+      }
       const last = input.done >= blob.size;
       entry.push(bytes, last);
       if (last) break;
@@ -408,7 +438,35 @@ ready.then((module) => {
   warmUp(module);
 }, (error) => postMessage({ type: 'broken', message: String(error) }));
 
-onmessage = async ({ data }) => {
+// A job whose files' bytes the page hands over, waiting for them: its
+// message, and the files, each a HandedBytes, whose chunks come in order.
+let handed = null;
+
+// The job's files as HandedBytes where the page hands their bytes over
+// (its message names them, `handed`), as the Blobs it passed otherwise.
+function withHandedFiles(data) {
+  const files = data.handed.map(({ name, size }) => new HandedBytes(name, size));
+  const job = data.type === 'convert' ? { ...data, file: files[0] }
+    : { ...data, files: files.map((bytes) => ({ name: bytes.name, blob: bytes })) };
+  return { job, files };
+}
+
+// The job in `data` once every file's bytes are there.
+function nextJob(data) {
+  if (data.type === 'bytes') {
+    handed.files.find((file) => !file.complete).add(data.bytes);
+  } else if (data.handed) {
+    handed = withHandedFiles(data);
+  } else {
+    return data;
+  }
+  if (!handed.files.every((file) => file.complete)) return null;
+  const { job } = handed;
+  handed = null;
+  return job;
+}
+
+onmessage = async ({ data: message }) => {
   let module;
   try {
     module = await ready;
@@ -416,6 +474,8 @@ onmessage = async ({ data }) => {
     postMessage({ type: 'failed', message: `The converter could not start: ${error}`, broken: true });
     return;
   }
+  const data = nextJob(message);
+  if (!data) return;
   try {
     if (data.type === 'convert') take(module, data);
     else if (data.type === 'zip') zip(data);
@@ -423,7 +483,9 @@ onmessage = async ({ data }) => {
     // A file that failed, or a fault of the browser or the converter, after
     // which the page starts a new worker for the next file; the script's
     // own memory running out is the list's, as in the program.
-    if (error instanceof FileFailure) {
+    if (error instanceof Unreadable) {
+      postMessage({ type: 'unreadable', message: error.message });
+    } else if (error instanceof FileFailure) {
       postMessage({ type: 'failed', message: error.message });
     } else if (error instanceof RangeError) {
       const message = data.type === 'convert' ? messages.outOfMemory : 'Out of memory';
