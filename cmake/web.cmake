@@ -138,14 +138,19 @@ if(EXISTS ${CHTCONV_GOOGLETEST_SOURCES}/CMakeLists.txt)
 endif()
 
 # The page in real browsers (make test-web): Debian's chromium and
-# firefox-esr, headless, driven by puppeteer-core, against the Linux
-# program's cheat files.
+# firefox-esr, headless, driven by puppeteer-core, and its WebKitGTK
+# (webkit2gtk-driver), in the X server of xvfb-run, driven over WebDriver
+# classic by selenium-webdriver, against the Linux program's cheat files.
 enable_testing()
 set(page_test_environment
   "CHTCONV_PAGE=${CHTCONV_WEB_DIR}/chtconv.html;CHTCONV_LOW_MEMORY_PAGE=${low_memory_page};CHTCONV_SMALL_SIZES_PAGE=${small_sizes_page};CHTCONV_PROGRAM=${CHTCONV_WEB_PROGRAM};CHTCONV_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;CHTCONV_GENERATE=${PROJECT_SOURCE_DIR}/bench/generate_pat.py")
-foreach(browser chromium firefox)
+foreach(browser chromium firefox webkit)
+  set(display)
+  if(browser STREQUAL "webkit")
+    set(display xvfb-run --auto-servernum)
+  endif()
   add_test(NAME web_page_${browser}
-    COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
+    COMMAND ${display} node ${PROJECT_SOURCE_DIR}/tests/web/page_test.mjs)
   set_tests_properties(web_page_${browser} PROPERTIES
     LABELS web
     TIMEOUT 1200

@@ -1,6 +1,8 @@
-// The web page in a real browser: Debian's chromium or firefox-esr
-// (CHTCONV_BROWSER), headless, driven by puppeteer-core (chromium over CDP,
-// firefox over WebDriver BiDi). The page is the built chtconv.html, opened
+// The web page in a real browser: Debian's chromium or firefox-esr, headless,
+// driven by puppeteer-core, or WebKitGTK (webkit2gtk-driver, under
+// xvfb-run), driven over WebDriver classic (CHTCONV_BROWSER; each behind
+// the same operations: browser_session.mjs, which says how WebKit is shown
+// what its driver has no means for). The page is the built chtconv.html, opened
 // from disk (file://) as a player opens it with a double-click. Every
 // request the browser makes but the page's own file and the blob: addresses
 // the page makes for its worker and downloads is counted, and every request
@@ -15,14 +17,16 @@
 // Otherwise it prints (asserts nothing about) the page's time for one 100 MB
 // list against the program's.
 //
-// Environment: CHTCONV_BROWSER (chromium, the default, or firefox),
+// Environment: CHTCONV_BROWSER (chromium, the default, firefox or webkit),
 // CHTCONV_PAGE (the built page), CHTCONV_LOW_MEMORY_PAGE (the test build
 // whose converter may take 16 MiB), CHTCONV_SMALL_SIZES_PAGE (the test build
 // whose worker reads, keeps and unpacks in small sizes), CHTCONV_PROGRAM
 // (the Linux program), CHTCONV_EXAMPLES, CHTCONV_GENERATE
 // (bench/generate_pat.py), CHTCONV_TEST_DIR (scratch; the screenshots land
 // here), CHROMIUM (default /usr/bin/chromium), FIREFOX (default
-// /usr/bin/firefox-esr), CHTCONV_WEB_LARGE_BYTES (default 100000000).
+// /usr/bin/firefox-esr), WEBKIT_WEBDRIVER (default /usr/bin/WebKitWebDriver),
+// MINIBROWSER (default: Debian's), CHTCONV_WEB_LARGE_BYTES (default
+// 100000000).
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -33,7 +37,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { buildSync } from 'esbuild';
 import iconv from 'iconv-lite';
-import puppeteer from 'puppeteer-core';
+import { kEngines, launch as launchEngine } from './browser_session.mjs';
 import { asWindowsWrites, kWindowsCodePage } from './encoding_corpus.mjs';
 import { makeZip } from './zip_fixtures.mjs';
 
@@ -50,14 +54,17 @@ const program = env('CHTCONV_PROGRAM');
 const examples = env('CHTCONV_EXAMPLES');
 const generator = env('CHTCONV_GENERATE');
 const scratch = env('CHTCONV_TEST_DIR');
-const chromiumPath = env('CHROMIUM', '/usr/bin/chromium');
-const firefoxPath = env('FIREFOX', '/usr/bin/firefox-esr');
+const browserPaths = {
+  chromium: env('CHROMIUM', '/usr/bin/chromium'),
+  firefox: env('FIREFOX', '/usr/bin/firefox-esr'),
+  webkitDriver: env('WEBKIT_WEBDRIVER', '/usr/bin/WebKitWebDriver'),
+  miniBrowser: env('MINIBROWSER', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'),
+};
 const largeBytes = Number(env('CHTCONV_WEB_LARGE_BYTES', '100000000'));
 const benchMode = env('CHTCONV_WEB_BENCH', '') === '1';
-if (!['chromium', 'firefox'].includes(browserName)) {
-  throw new Error(`CHTCONV_BROWSER: chromium or firefox, not ${browserName}`);
+if (!kEngines.includes(browserName)) {
+  throw new Error(`CHTCONV_BROWSER: ${kEngines.join(', ')}, not ${browserName}`);
 }
-const firefox = browserName === 'firefox';
 
 fs.rmSync(scratch, { recursive: true, force: true });
 fs.mkdirSync(scratch, { recursive: true });
@@ -135,35 +142,8 @@ async function launch({ locale = 'en-US' } = {}) {
   const dir = path.join(scratch, `browser-${++launches}`);
   const downloadDir = path.join(dir, 'downloads');
   fs.mkdirSync(downloadDir, { recursive: true });
-  const options = {
-    headless: true,
-    defaultViewport: { width: 900, height: 700, deviceScaleFactor: 1 },
-    // A pause in the page (a large list converting) is not a lost browser.
-    protocolTimeout: 600_000,
-  };
-  const browser = await puppeteer.launch(firefox ? {
-    ...options,
-    browser: 'firefox',
-    executablePath: firefoxPath,
-    // Firefox writes its caches under HOME, which may not be writable.
-    env: { ...process.env, HOME: dir },
-    extraPrefsFirefox: {
-      'intl.accept_languages': locale,
-      'browser.download.dir': downloadDir,
-      'browser.download.folderList': 2,
-      'browser.download.useDownloadDir': true,
-      'browser.download.always_ask_before_handling_new_types': false,
-      'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream,application/zip',
-    },
-  } : {
-    ...options,
-    browser: 'chrome',
-    executablePath: chromiumPath,
-    // Chromium's sandbox can't start as root, as in a CI container.
-    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
-           '--disable-quic', `--accept-lang=${locale}`],
-    downloadBehavior: { policy: 'allow', downloadPath: downloadDir },
-  });
+  const browser = await launchEngine(browserName, { locale, dir, downloadDir,
+                                                    paths: browserPaths });
   downloadDirs.set(browser, downloadDir);
   return browser;
 }
@@ -303,7 +283,8 @@ function bundledModule(file, name) {
 // The file that `click` makes the page download: the name the browser
 // saved it under, and where it is now. The download folder holds nothing
 // else: it is done once the file alone is there (Chromium writes a
-// .crdownload file first, Firefox a .part file beside an empty one).
+// .crdownload file first, Firefox a .part file beside an empty one, WebKit
+// a .wkdownload file).
 let downloads = 0;
 async function downloaded(page, click) {
   const dir = downloadDirs.get(page.browser());
@@ -312,7 +293,7 @@ async function downloaded(page, click) {
   let name;
   for (;;) {
     const files = fs.readdirSync(dir);
-    if (files.length === 1 && !/^\.|\.(crdownload|part)$/.test(files[0])) [name] = files;
+    if (files.length === 1 && !/^\.|\.(crdownload|part|wkdownload)$/.test(files[0])) [name] = files;
     if (name || Date.now() > deadline) break;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
@@ -719,7 +700,8 @@ await test('a file the browser cannot read shows its error, and the next file co
   const [first, failed, converted] = await chosen;
   assert.equal(await countOf(first, '.error'), 0);
   assert.equal(await countOf(first, 'a[download]'), 1);
-  assert.equal(await innerText(failed, '.error'), 'Error reading');
+  // With the browser's reason, in its words.
+  assert.match(await innerText(failed, '.error'), /^Error reading: \w+Error: \S/);
   assert.equal(await countOf(failed, 'a'), 0);
   await checkEntry(converted, example);
   assert.equal(await innerText(page, '#status'),
