@@ -700,8 +700,11 @@ await test('a file the browser cannot read shows its error, and the next file co
   const [first, failed, converted] = await chosen;
   assert.equal(await countOf(first, '.error'), 0);
   assert.equal(await countOf(first, 'a[download]'), 1);
-  // With the browser's reason, in its words.
-  assert.match(await innerText(failed, '.error'), /^Error reading: \w+Error: \S/);
+  // With the browser's reason, in its words (Chromium's and WebKit's a
+  // DOMException's name and message, Firefox's an error code).
+  const said = await innerText(failed, '.error');
+  assert.match(said, /^Error reading: \S/);
+  console.log(`the removed file: ${said}`);
   assert.equal(await countOf(failed, 'a'), 0);
   await checkEntry(converted, example);
   assert.equal(await innerText(page, '#status'),
