@@ -129,7 +129,7 @@ tidy:
 	tools/clang_tidy.sh
 
 # The converter as a web page in build/web (needs emscripten, nodejs and npm;
-# fflate, esbuild and puppeteer-core come from npm, as package-lock.json pins
+# fflate, esbuild, puppeteer-core and selenium-webdriver come from npm, as package-lock.json pins
 # them; no browser is downloaded).
 .PHONY: web test-web bench-web bench-encoding
 
@@ -144,9 +144,11 @@ web: node_modules/.package-lock.json
 	cmake --preset web
 	cmake --build --preset web
 
-# The page in Debian's chromium and in its firefox-esr, headless, against the
-# Linux program, and the unit tests of the reading built into WebAssembly,
-# in node (also needs chromium, firefox-esr and googletest).
+# The page in Debian's chromium and in its firefox-esr, headless, and in its
+# WebKitGTK under xvfb-run, against the Linux program, and the unit tests of
+# the reading built into WebAssembly, in node (also needs chromium,
+# firefox-esr, webkit2gtk-driver, xvfb, xauth, the locales en_US.UTF-8 and
+# ja_JP.UTF-8, and googletest).
 test-web: web
 	cmake --preset release
 	cmake --build --preset release

@@ -36,7 +36,8 @@ export class HandedBytes {
     const bytes = new Uint8Array(end - start);
     for (let at = start; at < end; ++i) {
       const chunk = this.chunks[i];
-      const part = chunk.subarray(at - this.starts[i], Math.min(chunk.length, end - this.starts[i]));
+      const from = this.starts[i];
+      const part = chunk.subarray(at - from, Math.min(chunk.length, end - from));
       bytes.set(part, at - start);
       at += part.length;
     }
@@ -45,7 +46,9 @@ export class HandedBytes {
 
   // Lets go of the chunks that end at or before `position`.
   forget(position) {
-    for (let i = 0; i < this.chunks.length && this.starts[i] + (this.chunks[i]?.length ?? 0) <= position; ++i) {
+    for (let i = 0; i < this.chunks.length; ++i) {
+      const chunk = this.chunks[i];
+      if (chunk && this.starts[i] + chunk.length > position) break;
       this.chunks[i] = null;
     }
   }
@@ -58,7 +61,7 @@ export class HandedBytes {
       if (this.starts[middle] <= position) low = middle;
       else high = middle - 1;
     }
-    if (!this.chunks[low]) throw new Error(`${this.name}: bytes read again after they were let go of`);
+    if (!this.chunks[low]) throw new Error(`${this.name}: bytes read after they were let go of`);
     return low;
   }
 }

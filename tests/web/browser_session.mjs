@@ -119,7 +119,10 @@ function scriptOf(fn) {
 }
 
 // Of `fn`, the function of the elements `elements` (an expression of the
-// node `node` and the selector `s`), then the arguments after them.
+// node `node`, the document where it is null, and the selector `s`), then
+// the arguments after them: one element, or all.
+const kOne = '(node ?? document).querySelector(s)';
+const kAll = '[...(node ?? document).querySelectorAll(s)]';
 function onElements(elements, fn) {
   return new Source(`function (node, s, ...args) { return (${fn})(${elements}, ...args); }`);
 }
@@ -170,7 +173,7 @@ class WebKitBrowser {
   // A page in a window of its own, the size of puppeteer's viewport.
   async newPage() {
     // The first page takes the window the browser opened with.
-    if (this.pages++ > 0 || this.current) {
+    if (this.pages++ > 0) {
       await this.driver.switchTo().newWindow('window');
     }
     const handle = await this.driver.getWindowHandle();
@@ -239,8 +242,8 @@ class WebKitPage {
       const note = (kind, text) => window.chtconvProblems.push({ kind, text });
       addEventListener('error', (event) => note('pageerror', String(event.error ?? event.message)));
       addEventListener('unhandledrejection', (event) => note('pageerror', String(event.reason)));
-      document.addEventListener('securitypolicyviolation', (event) => note(
-        'console', `Content-Security-Policy refused ${event.blockedURI} (${event.violatedDirective})`));
+      document.addEventListener('securitypolicyviolation', (event) => note('console',
+        `Content-Security-Policy refused ${event.blockedURI} (${event.violatedDirective})`));
       const error = console.error.bind(console);
       console.error = (...args) => {
         note('console', args.join(' '));
@@ -260,7 +263,7 @@ class WebKitPage {
     for (;;) {
       const value = await this.evaluate(fn, ...args);
       if (value) return { jsonValue: async () => value };
-      if (Date.now() > deadline) throw new Error(`waiting for ${String(fn).slice(0, 200)}: timed out`);
+      if (Date.now() > deadline) throw new Error(`timed out: ${String(fn).slice(0, 200)}`);
       await sleep(polling);
     }
   }
@@ -268,10 +271,10 @@ class WebKitPage {
   $(selector) { return this.evaluate((s) => document.querySelector(s), selector); }
   $$(selector) { return this.evaluate((s) => [...document.querySelectorAll(s)], selector); }
   $eval(selector, fn, ...args) {
-    return this.evaluate(onElements('(node ?? document).querySelector(s)', fn), null, selector, ...args);
+    return this.evaluate(onElements(kOne, fn), null, selector, ...args);
   }
   $$eval(selector, fn, ...args) {
-    return this.evaluate(onElements('[...(node ?? document).querySelectorAll(s)]', fn), null, selector, ...args);
+    return this.evaluate(onElements(kAll, fn), null, selector, ...args);
   }
 
   async click(selector) { await (await this.$(selector)).click(); }
@@ -303,7 +306,8 @@ class WebKitPage {
     const heard = await driver.executeScript('return window.chtconvProblems ?? []');
     for (const { kind, text } of heard) {
       for (const listener of this.listeners[kind]) {
-        listener(kind === 'pageerror' ? new Error(text) : { text: () => text, type: () => 'error' });
+        listener(kind === 'pageerror' ? new Error(text)
+          : { text: () => text, type: () => 'error' });
       }
     }
     if (this.handle === this.owner.blank) {
@@ -328,11 +332,10 @@ class WebKitElement {
   $(selector) { return this.evaluate((node, s) => node.querySelector(s), selector); }
   $$(selector) { return this.evaluate((node, s) => [...node.querySelectorAll(s)], selector); }
   $eval(selector, fn, ...args) {
-    return this.page.evaluate(onElements('(node ?? document).querySelector(s)', fn), this, selector, ...args);
+    return this.page.evaluate(onElements(kOne, fn), this, selector, ...args);
   }
   $$eval(selector, fn, ...args) {
-    return this.page.evaluate(onElements('[...(node ?? document).querySelectorAll(s)]', fn), this, selector,
-                              ...args);
+    return this.page.evaluate(onElements(kAll, fn), this, selector, ...args);
   }
 
   async click() {
