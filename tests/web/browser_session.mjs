@@ -31,9 +31,9 @@ import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
-import { Builder, By, Key, WebElement } from 'selenium-webdriver';
+import { Builder, Key, WebElement } from 'selenium-webdriver';
 
 export const kEngines = ['chromium', 'firefox', 'webkit'];
 
@@ -127,6 +127,19 @@ function onElements(elements, fn) {
   return new Source(`function (node, s, ...args) { return (${fn})(${elements}, ...args); }`);
 }
 
+// The C library's locale of the language `locale` (en-US: en_US.UTF-8),
+// which must be there: without it WebKitGTK's language is English.
+function localeOf(locale) {
+  const name = `${locale.replace('-', '_')}.UTF-8`;
+  const known = spawnSync('locale', ['-a'], { encoding: 'utf8' }).stdout.split('\n')
+    .map((line) => line.toLowerCase().replace('utf-8', 'utf8'));
+  if (!known.includes(name.toLowerCase().replace('utf-8', 'utf8'))) {
+    const [language, charset] = name.split('.');
+    throw new Error(`the locale ${name} is missing: localedef -i ${language} -f ${charset} ${name}`);
+  }
+  return name;
+}
+
 class WebKitBrowser {
   static async launch({ locale, dir, downloadDir, paths }) {
     // The download folder, and the browser's other folders beside it.
@@ -140,7 +153,7 @@ class WebKitBrowser {
       stdio: ['ignore', 'ignore', 'inherit'],
       env: { ...process.env, HOME: dir, XDG_CONFIG_HOME: config,
              XDG_CACHE_HOME: path.join(dir, 'cache'), XDG_DATA_HOME: path.join(dir, 'data'),
-             LANG: `${locale.replace('-', '_')}.UTF-8`, LANGUAGE: '', LC_ALL: '' },
+             LANG: localeOf(locale), LANGUAGE: '', LC_ALL: '' },
     });
     const proxy = `127.0.0.1:${browser.proxy.address().port}`;
     for (let tries = 0; ; ++tries) {
@@ -287,14 +300,15 @@ class WebKitPage {
     return this.$(selector);
   }
 
-  // The window as it shows, or the whole page (`fullPage`): the window is
-  // made as tall as the page for the picture.
+  // The page as it shows in puppeteer's viewport, or the whole page
+  // (`fullPage`): the window is made as tall as the page for the picture.
+  // (MiniBrowser shows the downloads in a panel below the page, which takes
+  // from its height: the window is made taller for the picture too.)
   async screenshot({ path: file, fullPage = false }) {
     const driver = await this.driver();
-    if (fullPage) {
-      const height = await driver.executeScript('return document.documentElement.scrollHeight');
-      await this.fitViewport(900, Math.max(700, height));
-    }
+    const height = fullPage
+      ? await driver.executeScript('return document.documentElement.scrollHeight') : 700;
+    await this.fitViewport(900, Math.max(700, height));
     fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64'));
     if (fullPage) await this.fitViewport(900, 700);
   }
