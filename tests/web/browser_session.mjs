@@ -162,8 +162,8 @@ class WebKitBrowser {
           .usingServer(`http://127.0.0.1:${port}`)
           .withCapabilities({
             browserName: 'MiniBrowser',
-            proxy: { proxyType: 'manual', httpProxy: proxy, sslProxy: proxy },
-            'webkitgtk:browserOptions': { binary: paths.miniBrowser, args: ['--automation'] },
+            'webkitgtk:browserOptions': { binary: paths.miniBrowser,
+                                          args: ['--automation', `--proxy=http://${proxy}`] },
           })
           .build();
         break;
