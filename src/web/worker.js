@@ -4,12 +4,12 @@
 // Each file is first told by its first block (sniff.js): a list is
 // converted, a zip unpacked and each list in it converted (unzip.js),
 // anything else refused with a word of the page's. Files are read a slice
-// at a time (or, where the worker can't read them, from the bytes the page
-// hands over: handed_bytes.js) and cheat files handed out a block at a time: neither sits
-// whole in the WebAssembly memory, and the page stays free while a large
-// list converts. The settings are empty in the page players get; a test
-// build of the page makes the sizes below small, so that small files cross
-// their boundaries.
+// at a time (where the worker can't read them, from the bytes the page
+// hands over: handed_bytes.js) and cheat files handed out a block at a
+// time: neither sits whole in the WebAssembly memory, and the page stays
+// free while a large list converts. The settings are empty in the page
+// players get; a test build of the page makes the sizes below small, so
+// that small files cross their boundaries.
 
 import createChtconv from 'chtconv-converter';
 import wasmBinary from 'chtconv-wasm';
@@ -89,8 +89,9 @@ class ChunkKeeper {
   }
 }
 
-// A slice source over a Blob (or HandedBytes): serves reads of any size from slices of
-// kSliceBytes, fewer calls into the browser than the converter's blocks.
+// A slice source over a Blob (or HandedBytes): serves reads of any size
+// from slices of kSliceBytes, fewer calls into the browser than the
+// converter's blocks.
 class SliceReader {
   constructor(blob) {
     this.blob = blob;
