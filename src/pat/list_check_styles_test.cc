@@ -41,6 +41,13 @@ struct Style {
   int encoding = 0;            // index into kNames: the script and encoding of the names
 };
 
+// A code list: `codes`, then ", " and `code`.
+std::string joined(std::string codes, const std::string& code) {
+  codes += ", ";
+  codes += code;
+  return codes;
+}
+
 const std::vector<std::string> kMarkers = {
     "-", "x", "*", "+", ">", "\xE3\x83\xBB", "--", "\xE2\x80\x93", "\xEF\xBC\x8D"};
 
@@ -54,13 +61,11 @@ const std::vector<std::vector<std::string>> kNames = {
     {"(M) Must be on", "[P1] Infinite HP", "#1 Moon jump", "100% items", "+99 potions",
      "-50% damage", "!! Use with care", "\"Hard\" mode", "1P/2P max", "Lv.99 party"},
     // UTF-8: Greek, Korean, Chinese, Japanese, Russian.
-    {"\xCE\x9C\xCE\xAD\xCE\xB3\xCE\xB9\xCF\x83\xCF\x84\xCE\xB7 "
-     "\xCF\x85\xCE\xB3\xCE\xB5\xCE\xAF\xCE\xB1",
+    {"\xCE\x96\xCF\x89\xCE\xAE \xCE\xAC\xCF\x80\xCE\xB5\xCE\xB9\xCF\x81\xCE\xB7",
      "\xED\x95\x9C \xEB\xB0\xA9\xEC\x97\x90 \xEA\xB2\xA9\xED\x8C\x8C",
      "\xE9\x87\x91\xE9\x92\xB1\xE6\x9C\x80\xE5\xA4\xA7",
      "\xE7\x84\xA1\xE6\x95\xB5\xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89",
-     "\xD0\x91\xD0\xB5\xD1\x81\xD0\xBA\xD0\xBE\xD0\xBD\xD0\xB5\xD1\x87\xD0\xBD\xD1\x8B\xD0\xB5 "
-     "\xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD0\xB8"},
+     "\xD0\x91\xD0\xB5\xD1\x81\xD1\x81\xD0\xBC\xD0\xB5\xD1\x80\xD1\x82\xD0\xB8\xD0\xB5"},
     // windows-1251, windows-1252 and windows-1253.
     {"\xC1\xE5\xF1\xEA\xEE\xED\xE5\xF7\xED\xFB\xE5 \xE6\xE8\xE7\xED\xE8",
      "Vies illimit\xE9"
@@ -91,7 +96,7 @@ class StyledList {
         const std::string second = code();
         line(first, "\\_ " + other_text(), true);
         line(second, "/ " + marker() + " " + meant_name, true);
-        meant_.push_back({meant_name, first + ", " + second});
+        meant_.push_back({meant_name, joined(first, second)});
       } else if (kind == 2) {
         std::string codes = code();
         line(codes, "|\\ " + other_text(), true);
@@ -102,18 +107,18 @@ class StyledList {
           const std::string member_name = last ? meant_name : name();
           if (pick(0, 1) == 0) {
             line(member_code, "| |- " + marker() + " " + member_name, true);
-            codes += ", " + member_code;
+            codes = joined(codes, member_code);
           } else {
             const std::string branch_code = code();
             // The branch mark must be exact: nothing at its end.
             line(member_code, "| |_", false);
             line(branch_code, "| | " + marker() + " " + member_name, true);
-            codes += ", " + member_code + ", " + branch_code;
+            codes = joined(joined(codes, member_code), branch_code);
           }
         }
         const std::string closer = code();
         line(closer, "|/", false);  // the closer must be exact too
-        meant_.push_back({meant_name, codes + ", " + closer});
+        meant_.push_back({meant_name, joined(codes, closer)});
       } else {
         const std::string single = code();
         line(single, marker() + " " + meant_name, true);
@@ -148,8 +153,8 @@ class StyledList {
   }
 
   std::string code() {
-    const std::string& shape =
-        kShapes[static_cast<std::size_t>(pick(0, style_.shapes - 1) * 2 + (serial_ % 2))];
+    const std::string& shape = kShapes[static_cast<std::size_t>(pick(0, style_.shapes - 1)) * 2 +
+                                       static_cast<std::size_t>(serial_ % 2)];
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, shape.c_str(), ++serial_);
     return buffer;
@@ -168,7 +173,7 @@ class StyledList {
 
   // What authors write after an opener's mark, which is not read.
   std::string other_text() {
-    const std::string name = this->name();
+    std::string name = this->name();
     switch (pick(0, 2)) {
       case 0:
         return name;
