@@ -165,6 +165,9 @@ bench-web: web
 
 # How often the page shows a list's names right, on lists it generates in
 # each encoding of the page's, beside jschardet, chardet and uchardet (needs
-# chromium and uchardet): the tables of docs/encodings.md.
+# chromium and uchardet), and the page's guess before its statistics were
+# learned (e20d53f); then on names that neither the statistics nor those
+# lists hold: the tables of docs/encodings.md.
 bench-encoding: node_modules/.package-lock.json
-	node tests/web/encoding_measure.mjs
+	node tests/web/encoding_measure.mjs --before=e20d53f
+	node tests/web/encoding_heldout.mjs --before=e20d53f

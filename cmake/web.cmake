@@ -59,7 +59,7 @@ function(add_web_page page target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" SETTINGS)
   set(converter ${PROJECT_BINARY_DIR}/${target}/chtconv)
   # The modules of the page's script (page.js) and the worker's (worker.js).
-  set(modules ${web_src}/encoding.js ${web_src}/handed_bytes.js ${web_src}/locale.js ${web_src}/page.js ${web_src}/sniff.js
+  set(modules ${web_src}/encoding.js ${web_src}/encoding_stats.json ${web_src}/handed_bytes.js ${web_src}/locale.js ${web_src}/page.js ${web_src}/sniff.js
               ${web_src}/unzip.js ${web_src}/worker.js ${fflate}/package.json)
   set(settings)
   foreach(setting IN LISTS arg_SETTINGS)

@@ -9,26 +9,44 @@
 // docs/encodings.md (make bench-encoding).
 //
 // Environment: CHROMIUM (default /usr/bin/chromium), UCHARDET (default
-// uchardet; an empty value leaves it out), ENCODING_SCRIPTS (below).
-// Arguments: --seed=N, --misses, --missed-lists=DETECTOR (below).
+// uchardet; an empty value leaves it out).
+// Arguments: --seed=N, --before=COMMIT (the page's detector of that commit
+// beside today's), --misses, --missed-lists=DETECTOR (below).
 
-import { spawnSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import chardet from 'chardet';
+import { buildSync } from 'esbuild';
 import iconv from 'iconv-lite';
 import jschardet from 'jschardet';
 import puppeteer from 'puppeteer-core';
 import { kSizes, kWindowsCodePage, makeCorpus } from './encoding_corpus.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-// The page's scripts that find the encoding, in the page's order; or
-// others, another commit's, to compare (ENCODING_SCRIPTS, separated by
-// commas).
-const encodingScripts = process.env.ENCODING_SCRIPTS?.split(',') ??
-  ['locale.js', 'encoding.js'].map((name) => path.join(here, '../../src/web', name));
+const webSources = path.join(here, '../../src/web');
+// The page's module that finds the encoding, with what it imports, as a
+// script that defines `name`.
+const bundled = (entry, name) => buildSync({
+  entryPoints: [entry], bundle: true, write: false, format: 'iife', globalName: name,
+}).outputFiles[0].text;
+// --before=COMMIT: that commit's module, from its files.
+const before = process.argv.find((arg) => arg.startsWith('--before='))?.split('=')[1];
+function beforeModule() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'encoding-before-'));
+  const root = path.join(here, '../..');
+  const files = execFileSync('git', ['ls-tree', '--name-only', `${before}:src/web`],
+                             { cwd: root, encoding: 'utf8' }).trim().split('\n');
+  for (const file of files) {
+    fs.writeFileSync(path.join(dir, file),
+                     execFileSync('git', ['show', `${before}:src/web/${file}`], { cwd: root }));
+  }
+  const script = bundled(path.join(dir, 'encoding.js'), 'beforeEncoding');
+  fs.rmSync(dir, { recursive: true });
+  return script;
+}
 const uchardetCommand = process.env.UCHARDET ?? 'uchardet';
 
 // --seed=N draws other lists from the same names.
@@ -80,12 +98,10 @@ const browser = await puppeteer.launch({
          '--disable-sync'],
 });
 const page = await browser.newPage();
-// The page's modules as plain scripts in one scope, their imports and
-// exports taken away, so that another commit's scripts load alike.
-const asPlainScript = (file) =>
-  fs.readFileSync(file, 'utf8').replace(/^export /gm, '').replace(/^import .*$/gm, '');
-await page.addScriptTag({ content: encodingScripts.map(asPlainScript).join('\n') });
-
+await page.addScriptTag({
+  content: bundled(path.join(webSources, 'encoding.js'), 'pageEncoding') +
+           (before ? beforeModule() : ''),
+});
 const lists = corpus.map((list, i) => ({
   bytes: Buffer.from(list.bytes).toString('base64'),
   names: list.names,
@@ -95,6 +111,26 @@ const lists = corpus.map((list, i) => ({
   others: Object.fromEntries(Object.entries(detectors).map(([name, guesses]) =>
     [name, guesses[i]])),
 }));
+// How long the page takes on the largest sample it scores (16 KiB of
+// lines not in UTF-8): the 50 names of every list in a one-byte encoding
+// and in an East Asian one, repeated, the slowest of a few runs.
+const largest = (encoding) => {
+  const lines = corpus.filter((list) => list.encoding === encoding && list.size === 50)
+    .map((list) => Buffer.from(list.bytes)).reduce((all, bytes) => Buffer.concat([all, bytes]));
+  return lines.subarray(0, 17 << 10).toString('base64');
+};
+const timings = await page.evaluate((samples) => samples.map(({ encoding, base64 }) => {
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  let slowest = 0;
+  for (let run = 0; run < 5; ++run) {
+    const start = performance.now();
+    pageEncoding.guessLegacyEncoding(pageEncoding.linesNotUtf8(bytes), 'en-US');
+    slowest = Math.max(slowest, performance.now() - start);
+  }
+  return `${encoding} ${slowest.toFixed(1)} ms`;
+}), ['windows-1252', 'windows-1250', 'windows-874', 'gbk'].map((encoding) =>
+  ({ encoding, base64: largest(encoding) })));
+
 const results = await page.evaluate((lists) => {
   const bytesOf = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   // As the page shows a name: UTF-8 where it is, else in `label`.
@@ -111,9 +147,15 @@ const results = await page.evaluate((lists) => {
   };
   return lists.map(({ bytes, names, nameBytes, language, others }) => {
     const sample = bytesOf(bytes);
+    const guess = (module, tag) =>
+      module.guessLegacyEncoding(module.linesNotUtf8(sample), tag).encoding;
     const picks = {
-      'page, en-US': guessLegacyEncoding(linesNotUtf8(sample), 'en-US').encoding,
-      'page, own language': guessLegacyEncoding(linesNotUtf8(sample), language).encoding,
+      'page, en-US': guess(pageEncoding, 'en-US'),
+      'page, own language': guess(pageEncoding, language),
+      ...(globalThis.beforeEncoding ? {
+        'before, en-US': guess(beforeEncoding, 'en-US'),
+        'before, own language': guess(beforeEncoding, language),
+      } : {}),
       ...others,
     };
     const right = Object.fromEntries(Object.entries(picks).map(([detector, label]) =>
@@ -131,6 +173,7 @@ const cell = (filter, detector) => {
   return { right: chosen.filter(({ right }) => right[detector]).length, total: chosen.length };
 };
 
+console.log(`The largest sample, in headless Chromium (the slowest of 5 runs): ${timings.join(', ')}\n`);
 console.log(`${corpus.length} lists: ${encodings.length} encodings, sizes ${kSizes.join(', ')}, ` +
             `${corpus.length / encodings.length / kSizes.length} lists a cell, seed ${seed}\n`);
 console.log('Lists shown right, of all, by size:\n');

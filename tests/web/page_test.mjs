@@ -778,10 +778,40 @@ print(json.dumps({key: encoded(codec, texts) for key, (codec, texts) in names.it
   await page.close();
 });
 
+// Each list's names as the page shows them, its encoding found in the
+// browser (the page's module, in a blank page, with the browser's
+// decoders), with the browser's language each of `tags`: lists are
+// { base64, tags }.
+async function namesShown(lists) {
+  const page = await browser.newPage();
+  const shown = await page.evaluate(`${bundledModule('encoding.js', 'encoding')};
+    (${JSON.stringify(lists)}).map(({ base64, tags }) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const lines = encoding.linesNotUtf8(bytes);
+      return tags.map((tag) => {
+        const label = encoding.guessLegacyEncoding(lines, tag).encoding;
+        return new TextDecoder(label).decode(bytes).split('\\r\\n').filter(Boolean)
+          .map((line) => line.slice(line.indexOf('- ') + 2));
+      });
+    })`);
+  await page.close();
+  return shown;
+}
+
+// A list of `names` as a Windows in the list's language writes it, in
+// `encoding` (windows-1258: the tone marks its letters lack after them):
+// what the page should show, and the list's bytes.
+function windowsList(names, encoding) {
+  const codePage = kWindowsCodePage[encoding];
+  const written = names.map((name) => asWindowsWrites(name, codePage));
+  const text = written.map((name, i) => `FF${String(i).padStart(4, '0')}:0001\t- ${name}\r\n`);
+  return { written, base64: iconv.encode(text.join(''), codePage).toString('base64') };
+}
+
 await test('the encoding of short lists, told by a letter or two, in an English browser and their own', async () => {
-  // Lists of a name or two, as a Windows in the list's language writes
-  // them (windows-1258: the tone marks its letters lack after them), in the
-  // encodings whose letters other encodings read as letters too.
+  // Lists of a name or two in the encodings whose letters other encodings
+  // read as letters too. Where two encodings show a list alike (Estonian's
+  // "õ" is windows-1252's too), either is right.
   const cases = [
     ['windows-1250', 'cs', ['Nekonečné životy']], ['windows-1250', 'pl', ['Nieśmiertelność']],
     ['windows-1250', 'hu', ['Végtelen lőszer']], ['windows-1250', 'ro', ['Bani la maxim', 'Săritură']],
@@ -791,20 +821,44 @@ await test('the encoding of short lists, told by a letter or two, in an English 
     ['windows-1258', 'vi', ['Mạng vô hạn']], ['windows-1258', 'vi', ['Đi xuyên tường']],
     ['shift_jis', 'ja', ['無敵']],
   ];
-  const lists = cases.map(([encoding, language, names]) => {
-    const codePage = kWindowsCodePage[encoding];
-    const text = names.map((name, i) => `FF010${i}:0001\t- ${asWindowsWrites(name, codePage)}\r\n`);
-    return { language, base64: iconv.encode(text.join(''), codePage).toString('base64') };
-  });
-  // The page's module, in a blank page of the browser, whose decoders it uses.
-  const page = await browser.newPage();
-  const found = await page.evaluate(`${bundledModule('encoding.js', 'encoding')};
-    (${JSON.stringify(lists)}).map(({ language, base64 }) => {
-      const lines = encoding.linesNotUtf8(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-      return ['en-US', language].map((tag) => encoding.guessLegacyEncoding(lines, tag).encoding);
-    })`);
-  assert.deepEqual(found, cases.map(([encoding]) => [encoding, encoding]));
-  await page.close();
+  const lists = cases.map(([encoding, language, names]) => windowsList(names, encoding));
+  const shown = await namesShown(cases.map(([, language], i) =>
+    ({ base64: lists[i].base64, tags: ['en-US', language] })));
+  assert.deepEqual(shown, lists.map(({ written }) => [written, written]));
+});
+
+await test('Spanish, Italian, Portuguese, Dutch and Lithuanian lists of 1, 3, 10 and 50 names, in an English browser and their own', async () => {
+  // Names of the letters that other code pages have at the same byte: "ñ"
+  // is windows-1250's "ń", "è" its "č", "ù" its "ů", "ã" its "ă", "ë"
+  // windows-1257's "ė"; Lithuanian's "ą" is windows-1251's "А". A list of
+  // N names is N of its language's, in turn, from the second.
+  const languages = {
+    es: ['windows-1252', ['Vida infinita', 'Daño x4', 'Montaña secreta', 'Munición máxima',
+                          'Salto más alto', 'Energía infinita', 'Todos los niveles',
+                          'Pequeño y rápido', 'Vida máx', 'Cañón láser', 'Sin enemigos']],
+    it: ['windows-1252', ['Vite infinite', 'Velocità più alta', 'Più munizioni', 'Tutte le città',
+                          'Energia già carica', 'Nemici più deboli', 'Salto più lungo',
+                          'Chiave della città', 'Caffè infinito', 'Livello']],
+    pt: ['windows-1252', ['Vidas infinitas', 'Poção máxima', 'Munição infinita', 'Coração cheio',
+                          'Nível final', 'Não morre', 'Dinheiro máximo', 'Invencível',
+                          'Missão completa', 'Todas as opções', 'Mãos de ferro']],
+    nl: ['windows-1252', ['Oneindig leven', 'Coördinaten opslaan', 'Maximaal geld', 'Geen schade',
+                          'Ideeën voor later', 'Reünie', 'België level', 'Financiële hulp',
+                          'Hoog springen', 'Onsterfelijk']],
+    lt: ['windows-1257', ['Ąžuolo skydas', 'Begalinė gyvybė', 'Daugiausia pinigų',
+                          'Priešai nepuola', 'Visi ginklai', 'Šuolis aukštyn', 'Nemirtingumas',
+                          'Įveikti bosą', 'Ūkis atrakintas', 'Žemėlapis']],
+  };
+  const cases = [];
+  for (const [language, [encoding, names]] of Object.entries(languages)) {
+    for (const size of [1, 3, 10, 50]) {
+      const list = windowsList(Array.from({ length: size },
+                                          (_, i) => names[(1 + i) % names.length]), encoding);
+      cases.push({ ...list, tags: ['en-US', language] });
+    }
+  }
+  const shown = await namesShown(cases.map(({ base64, tags }) => ({ base64, tags })));
+  assert.deepEqual(shown, cases.map(({ written }) => [written, written]));
 });
 
 await test('a picture and a zip of three lists dropped together', async () => {
