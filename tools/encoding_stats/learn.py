@@ -7,9 +7,9 @@ src/web/encoding_stats.json.
 Usage: learn.py [--languages FILE] [-o OUTPUT]
 
 The languages, their encodings and their words' sources are in
-languages.tsv beside this script. The sources are Debian's dictionaries
-and word lists; .ci/run does not need them (the tables are in the
-repository), making them again does:
+languages.tsv beside this script. The sources are Debian's dictionaries,
+word lists and translations; .ci/run does not need them (the tables are in
+the repository), making them again does:
 
   apt-get install hunspell-af hunspell-an hunspell-ar hunspell-be \\
     hunspell-bg hunspell-br hunspell-bs hunspell-ca hunspell-cs hunspell-da \\
@@ -19,14 +19,17 @@ repository), making them again does:
     hunspell-no hunspell-oc hunspell-pl hunspell-pt-br hunspell-pt-pt \\
     hunspell-ro hunspell-ru hunspell-sk hunspell-sl hunspell-sr hunspell-sv \\
     hunspell-sw hunspell-th hunspell-tr hunspell-uk hunspell-vi myspell-et \\
-    myspell-fo wirish
+    myspell-fo wirish hunspell-tools libgtk-3-common libgtk2.0-common \\
+    libglib2.0-data libc-l10n shared-mime-info iso-codes
 
 Each word is written as a Windows of its language writes it in the
 language's code page: a letter the code page lacks becomes the one the
 language's Windows keyboard types instead (Romanian's comma below as a
 cedilla), or its longest letter the code page has and combining marks
 (windows-1258's Vietnamese); a word still not in the code page is left
-out. A word counts once, lower case, between two word ends.
+out. A word of a dictionary counts once, one of the translations as often
+as they write it, lower case, between two word ends; the translations'
+pairs weigh as much as the dictionaries', all told.
 
 The output, for each language: its `letters` (those making up at least
 one in 20,000 of its letters, in the order of the table) and `pairs`, one
@@ -37,6 +40,7 @@ written as a character of kDigits.
 """
 
 import argparse
+import gettext
 import math
 import os
 import random
@@ -57,6 +61,11 @@ kMinShare = 1 / 20000
 kMaxWords = 400000
 # Entries of a dictionary whose inflected forms are read.
 kInflectedEntries = 20000
+# The translations read for running text: those of GTK 2 and 3 (their
+# messages and their widgets' properties), GLib, the C library, the MIME
+# types' descriptions and the names of countries and languages.
+kTranslations = ["gtk30", "gtk30-properties", "gtk20", "glib20", "libc", "shared-mime-info",
+                 "iso_3166-1", "iso_639-2"]
 # Letters a code page lacks, as the language's Windows keyboard types them.
 kKeyboard = {"ș": "ş", "ț": "ţ", "Ș": "Ş", "Ț": "Ţ"}
 # Python's names of the page's encodings.
@@ -142,15 +151,49 @@ def script(word):
     return scripts.pop() if len(scripts) == 1 else None
 
 
-def learn(sources, encoding):
-    letter_counts = {}
+def read_translations(locales):
+    """The words of the translations of kTranslations into the locales, as
+    often as the translations write them: running text, with a
+    language's short words and endings as often as it has them, which a
+    dictionary lists once."""
     words = []
-    for source in sources:
-        for word in read_source(source):
-            word = as_code_page_writes(word.lower(), encoding)
-            if not word or not all(unicodedata.category(c)[0] in "LM" for c in word):
+    for locale in locales:
+        for domain in kTranslations:
+            path = f"/usr/share/locale/{locale}/LC_MESSAGES/{domain}.mo"
+            if not os.path.exists(path):
                 continue
-            words.append(word)
+            with open(path, "rb") as f:
+                catalog = gettext.GNUTranslations(f)._catalog
+            for key, text in catalog.items():
+                if key == "" or not isinstance(text, str):
+                    continue  # the catalog's header
+                words.extend(re.findall(r"[^\W\d_]+", text))
+    return words
+
+
+def written(words, encoding):
+    """The words as the code page writes them, lower case, those it can."""
+    out = []
+    for word in words:
+        word = as_code_page_writes(word.lower(), encoding)
+        if word and all(unicodedata.category(c)[0] in "LM" for c in word):
+            out.append(word)
+    return out
+
+
+def count_pairs(words, index, size):
+    pairs = [0] * (size * size)
+    for word in words:
+        tokens = [0] + [index.get(c, -1) for c in word] + [0]
+        for a, b in zip(tokens, tokens[1:]):
+            if a >= 0 and b >= 0:
+                pairs[a * size + b] += 1
+    return pairs
+
+
+def learn(sources, locales, encoding):
+    words = written([word for source in sources for word in read_source(source)], encoding)
+    text = written(read_translations(locales), encoding)
     # The words of the language's script: a dictionary may hold another's
     # (Serbian's both), and its pairs are the script's own.
     scripts = {}
@@ -158,6 +201,8 @@ def learn(sources, encoding):
         scripts[script(word)] = scripts.get(script(word), 0) + 1
     main_script = max((n, s) for s, n in scripts.items() if s)[1]
     words = [word for word in words if script(word) == main_script]
+    text = [word for word in text if script(word) == main_script]
+    letter_counts = {}
     for word in words:
         for letter in word:
             letter_counts[letter] = letter_counts.get(letter, 0) + 1
@@ -165,17 +210,17 @@ def learn(sources, encoding):
     letters = sorted(c for c, n in letter_counts.items() if n >= total * kMinShare)
     index = {c: i + 1 for i, c in enumerate(letters)}
     size = len(letters) + 1
-    pairs = [0] * (size * size)
-    for word in words:
-        tokens = [0] + [index.get(c, -1) for c in word] + [0]
-        for a, b in zip(tokens, tokens[1:]):
-            if a >= 0 and b >= 0:
-                pairs[a * size + b] += 1
+    pairs = count_pairs(words, index, size)
+    # The translations' pairs weigh as much as the dictionary's, all told.
+    text_pairs = count_pairs(text, index, size)
+    if sum(text_pairs):
+        scale = sum(pairs) / sum(text_pairs)
+        pairs = [n + scale * t for n, t in zip(pairs, text_pairs)]
     # Half a pair added to each: a pair never seen is rare, not impossible.
     all_pairs = sum(pairs) + 0.5 * len(pairs)
     costs = "".join(kDigits[min(kMaxCost, round(-2 * math.log2((n + 0.5) / all_pairs)))]
                     for n in pairs)
-    return {"letters": "".join(letters), "pairs": costs, "words": len(words)}
+    return {"letters": "".join(letters), "pairs": costs, "words": len(words), "text": len(text)}
 
 
 def main():
@@ -188,10 +233,10 @@ def main():
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue
-            name, encoding, sources = line.rstrip("\n").split("\t")
-            table = learn(sources.split(","), encoding)
-            print(f"{name} ({encoding}): {table.pop('words')} words, "
-                  f"{len(table['letters'])} letters", file=sys.stderr)
+            name, encoding, sources, locales = line.rstrip("\n").split("\t")
+            table = learn(sources.split(","), locales.split(","), encoding)
+            print(f"{name} ({encoding}): {table.pop('words')} words, {table.pop('text')} of "
+                  f"translations, {len(table['letters'])} letters", file=sys.stderr)
             languages.append({"language": name, "encoding": encoding, **table})
     with open(args.output, "w", encoding="utf-8") as f:
         f.write('{"digits":"' + kDigits + '","languages":[\n')
