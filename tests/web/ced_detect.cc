@@ -20,7 +20,8 @@ int main() {
     Language language = UNKNOWN_LANGUAGE;
     LanguageFromCode(line.substr(0, tab).c_str(), &language);
     std::ifstream file(line.substr(tab + 1), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     if (!file.eof() && file.fail()) return 1;
     int consumed = 0;
     bool reliable = false;

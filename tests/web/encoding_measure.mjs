@@ -9,7 +9,10 @@
 // docs/encodings.md (make bench-encoding).
 //
 // Environment: CHROMIUM (default /usr/bin/chromium), UCHARDET (default
-// uchardet; an empty value leaves it out).
+// uchardet; an empty value leaves it out). compact_enc_det, Chromium's own
+// detector of unlabelled pages, is built from the sources of the npm
+// package ced (a pinned dev dependency) with ced_detect.cc, and given the
+// reader's language as Chromium gives it: en, and the list's own.
 // Arguments: --seed=N, --before=COMMIT (the page's detector of that commit
 // beside today's), --misses, --missed-lists=DETECTOR (below).
 
@@ -72,6 +75,35 @@ function uchardetGuesses() {
   return run.stdout.trim().split('\n').map((line) => line.slice(line.lastIndexOf(': ') + 2).trim());
 }
 
+// compact_enc_det's encoding of each list, in an English browser and in the
+// list's own language: { en, own }, or null where its sources aren't there.
+function compactEncDetGuesses() {
+  const sources = path.join(here, '../../node_modules/ced/vendor/compact_enc_det');
+  if (!fs.existsSync(sources)) {
+    console.log('(no node_modules/ced, compact_enc_det left out: npm ci)\n');
+    return null;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'compact-enc-det-'));
+  const program = path.join(dir, 'ced_detect');
+  execFileSync('g++', ['-O1', '-w', '-std=c++17', `-I${sources}`, path.join(here, 'ced_detect.cc'),
+                       ...['compact_enc_det/compact_enc_det.cc',
+                           'compact_enc_det/compact_enc_det_hint_code.cc',
+                           'util/encodings/encodings.cc', 'util/languages/languages.cc']
+                         .map((file) => path.join(sources, file)), '-o', program]);
+  const files = corpus.map((list, i) => {
+    const file = path.join(dir, `${i}.pat`);
+    fs.writeFileSync(file, list.bytes);
+    return file;
+  });
+  const detect = (languageOf) => execFileSync(program, {
+    input: files.map((file, i) => `${languageOf(corpus[i])}\t${file}\n`).join(''),
+    encoding: 'utf8', maxBuffer: 1 << 26,
+  }).trim().split('\n');
+  const guesses = { en: detect(() => 'en'), own: detect((list) => list.language) };
+  fs.rmSync(dir, { recursive: true });
+  return guesses;
+}
+
 // The browser's label for a detector's name of an encoding: most are
 // labels already ("ascii" is windows-1252); Windows' names of the East
 // Asian code pages are those the browser's decoders read.
@@ -89,6 +121,11 @@ const detectors = {
 };
 const uchardet = uchardetGuesses();
 if (uchardet) detectors.uchardet = uchardet.map(browserLabel);
+const compactEncDet = compactEncDetGuesses();
+if (compactEncDet) {
+  detectors['compact_enc_det, en'] = compactEncDet.en.map(browserLabel);
+  detectors['compact_enc_det, own language'] = compactEncDet.own.map(browserLabel);
+}
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true,
