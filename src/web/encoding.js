@@ -4,10 +4,10 @@
 // legacy encoding. Of the encodings below, those that decode every line of
 // the sample that is not UTF-8 without an error are scored by how likely
 // their text is: the text of a one-byte encoding by how often the letters
-// around each character outside ASCII stand side by side in the words of
-// the encoding's languages (learned from dictionaries:
-// tools/encoding_stats/learn.py), that of an East Asian encoding by where
-// its characters lie in it. The browser's language decides between about
+// of each word with a character outside ASCII stand side by side in the
+// words of the encoding's languages (learned from dictionaries and
+// translations: tools/encoding_stats/learn.py), that of an East Asian
+// encoding by where its characters lie in it. The browser's language decides between about
 // equal candidates. tests/web/encoding_measure.mjs measures how often it
 // is right (docs/encodings.md).
 
@@ -126,70 +126,92 @@ function scriptOf(code) {
   return script === 9 ? 0 : script;  // Latin Extended Additional: Latin's, as below 0x370
 }
 
-// How likely `text` is in a one-byte encoding, in bits saved: each pair of
-// characters with one outside ASCII in it scored in the encoding's
-// language that reads the list best (a list is one player's, in one
-// language), a pair of ASCII letters being the same in every encoding.
+// How likely `text` is in a one-byte encoding, in bits saved: the pairs of
+// letters of each word with a character outside ASCII, and of each symbol
+// outside ASCII with the letters beside it, scored in the encoding's
+// languages; words of ASCII alone are the same in every encoding.
 function oneByteScore(text, encoding) {
-  const characters = new Map();
-  const codes = [];
-  const found = [];
+  const characters = new Map();  // by code: a list has few distinct ones
+  const letterIndex = new Map();  // each distinct letter, lower case: its index
+  const found = new Array(text.length);
   for (let i = 0; i < text.length; ++i) {
     const code = text.charCodeAt(i);
     let character = characters.get(code);
-    if (!character) characters.set(code, character = characterOf(code));
-    codes.push(code);
-    found.push(character);
+    if (!character) {
+      character = characterOf(code);
+      if (character.letter && !letterIndex.has(character.lower)) {
+        letterIndex.set(character.lower, letterIndex.size);
+      }
+      character.index = character.letter ? letterIndex.get(character.lower) : -1;
+      characters.set(code, character);
+    }
+    found[i] = character;
   }
-  // The pairs scored: i stands for the pair of characters i-1 and i (at a
-  // line's start and end, the line's end and the character).
-  const scored = [];
-  const lineOf = [];  // of each pair scored
+  // The pairs scored, each as the indexes of its two letters (-1: a word's
+  // end), and the line each is on.
+  const before = [];
+  const after = [];
+  const lineOf = [];
   let line = 0;
-  let own = 0;  // the bits of the characters on their own, in every language
-  const score = (i) => {
-    scored.push(i);
-    lineOf.push(line);
+  let scoredTo = 0;  // the pairs up to the one before found[scoredTo] are scored
+  const scoreTo = (end) => {  // the pairs up to the one after found[end - 1]
+    for (; scoredTo <= end; ++scoredTo) {
+      before.push(found[scoredTo - 1]?.index ?? -1);
+      after.push(found[scoredTo]?.index ?? -1);
+      lineOf.push(line);
+    }
   };
-  for (let i = 0; i < codes.length; ++i) {
-    if (codes[i] === 0x0a) line += 1;
-    if (codes[i] < 0x80) continue;
-    own += found[i].cost;
-    // A pair is scored where a letter is in it.
-    if (scored[scored.length - 1] !== i && (found[i].letter || found[i - 1]?.letter)) score(i);
-    if (found[i].letter || found[i + 1]?.letter) score(i + 1);
-    if (found[i].capital && found[i - 1]?.letter && !found[i - 1].capital) own += kCapitalCost;
-    for (const neighbour of [found[i - 1], found[i + 1]]) {
-      if (neighbour?.letter && found[i].letter && neighbour.script !== found[i].script) {
+  let own = 0;  // the bits of the characters on their own, in every language
+  for (let i = 0; i < text.length; ++i) {
+    const code = text.charCodeAt(i);
+    if (code === 0x0a) line += 1;
+    if (code < 0x80) continue;
+    const character = found[i];
+    own += character.cost;
+    if (character.letter) {
+      // Every pair of its word, the word's ends too: the ASCII letters
+      // around it tell its language.
+      let start = i;
+      while (start > 0 && found[start - 1].letter) --start;
+      let end = i + 1;
+      while (end < text.length && found[end].letter) ++end;
+      scoredTo = Math.max(scoredTo, start);
+      scoreTo(end);
+    } else if (found[i - 1]?.letter || found[i + 1]?.letter) {
+      // A symbol: the pairs with the letters beside it.
+      scoredTo = Math.max(scoredTo, found[i - 1]?.letter ? i : i + 1);
+      scoreTo(found[i + 1]?.letter ? i + 1 : i);
+    }
+    const previous = found[i - 1];
+    if (character.capital && previous?.letter && !previous.capital) own += kCapitalCost;
+    for (const neighbour of [previous, found[i + 1]]) {
+      if (neighbour?.letter && character.letter && neighbour.script !== character.script) {
         own += kMixedScriptCost;
       }
     }
   }
   // Each line (a name) in the language that reads it best: a list may mix
   // languages, a name seldom does.
-  let total = 0;
-  for (let first = 0; first < scored.length;) {
-    let end = first;
-    while (end < scored.length && lineOf[end] === lineOf[first]) ++end;
-    let best = -Infinity;
-    for (const { size, tokens, costs, typical } of kLanguages.get(encoding)) {
-      const tokenOf = (i) => {
-        if (i < 0 || i >= codes.length || !found[i].letter) return 0;
-        return tokens.get(found[i].lower) ?? -1;
-      };
+  const letterCodes = [...letterIndex.keys()];
+  const bests = new Map();  // line: its best score so far
+  for (const { size, tokens, costs, typical } of kLanguages.get(encoding)) {
+    const tokenOf = Int16Array.from(letterCodes, (code) => tokens.get(code) ?? -1);
+    for (let first = 0; first < lineOf.length;) {
       let bits = 0;
-      for (let pair = first; pair < end; ++pair) {
-        const i = scored[pair];
-        const before = tokenOf(i - 1);
-        const after = tokenOf(i);
-        bits += before < 0 || after < 0 ? kForeignLetterCost : costs[before * size + after];
+      let pair = first;
+      for (; pair < lineOf.length && lineOf[pair] === lineOf[first]; ++pair) {
+        const from = before[pair] < 0 ? 0 : tokenOf[before[pair]];
+        const to = after[pair] < 0 ? 0 : tokenOf[after[pair]];
+        bits += from < 0 || to < 0 ? kForeignLetterCost : costs[from * size + to];
       }
-      best = Math.max(best, (end - first) * (typical + kBitsPerPair) - bits);
+      const score = (pair - first) * (typical + kBitsPerPair) - bits;
+      if (!(bests.get(first) >= score)) bests.set(first, score);
+      first = pair;
     }
-    total += best;
-    first = end;
   }
-  return total - own;
+  let total = -own;
+  for (const score of bests.values()) total += score;
+  return total;
 }
 
 // What a two-byte character of an East Asian encoding speaks for it, by
