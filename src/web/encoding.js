@@ -65,7 +65,7 @@ const kEastAsianEncodings = new Set(['shift_jis', 'gbk', 'big5', 'euc-kr']);
 // token 0 being a word's end (anything not a letter) and token i its i-th
 // letter, lower case.
 const kLanguages = new Map();  // encoding: its languages
-for (const { encoding, letters, pairs } of stats.languages) {
+for (const { language: name, encoding, letters, pairs } of stats.languages) {
   const size = [...letters].length + 1;
   const tokens = new Map([...letters].map((letter, i) => [letter.charCodeAt(0), i + 1]));
   const costs = Float64Array.from(pairs, (digit) => stats.digits.indexOf(digit) / 2);
@@ -74,7 +74,7 @@ for (const { encoding, letters, pairs } of stats.languages) {
   const total = shares.reduce((sum, share) => sum + share, 0);
   const typical = costs.reduce((sum, cost, i) => sum + cost * shares[i] / total, 0);
   if (!kLanguages.has(encoding)) kLanguages.set(encoding, []);
-  kLanguages.get(encoding).push({ size, tokens, costs, typical });
+  kLanguages.get(encoding).push({ name, size, tokens, costs, typical });
 }
 // Scored against the mean of its encoding's languages: a language of many
 // letters would else read every text best.
@@ -82,6 +82,8 @@ for (const languages of kLanguages.values()) {
   const mean = languages.reduce((sum, { typical }) => sum + typical, 0) / languages.length;
   for (const language of languages) language.typical = mean;
 }
+// What words of ASCII letters alone are weighed against.
+const kEnglish = kLanguages.get('windows-1252').find(({ name }) => name === 'en');
 // A letter the language doesn't write, beside anything, costs this many
 // bits: more than any pair it does write.
 const kForeignLetterCost = 24;
@@ -126,10 +128,13 @@ function scriptOf(code) {
   return script === 9 ? 0 : script;  // Latin Extended Additional: Latin's, as below 0x370
 }
 
-// How likely `text` is in a one-byte encoding, in bits saved: the pairs of
-// letters of each word with a character outside ASCII, and of each symbol
-// outside ASCII with the letters beside it, scored in the encoding's
-// languages; words of ASCII alone are the same in every encoding.
+// How likely `text` is in a one-byte encoding, in bits saved: every pair of
+// letters of its words, a word's ends too, scored in the language of the
+// encoding that reads each line best. A word of ASCII letters alone counts
+// only by how much better the language reads it than English does: it is
+// the same in every encoding, and may be English in a name of any
+// language, but it tells the language of a name ("Žürii heakskiit" is
+// Estonian, not Turkish).
 function oneByteScore(text, encoding) {
   const characters = new Map();  // by code: a list has few distinct ones
   const letterIndex = new Map();  // each distinct letter, lower case: its index
@@ -148,69 +153,80 @@ function oneByteScore(text, encoding) {
     found[i] = character;
   }
   // The pairs scored, each as the indexes of its two letters (-1: a word's
-  // end), and the line each is on.
+  // end), the line each is on, and the word of ASCII letters alone it is
+  // of (-1: none).
   const before = [];
   const after = [];
   const lineOf = [];
+  const asciiWordOf = [];
+  let asciiWords = 0;
   let line = 0;
-  let scoredTo = 0;  // the pairs up to the one before found[scoredTo] are scored
-  const scoreTo = (end) => {  // the pairs up to the one after found[end - 1]
-    for (; scoredTo <= end; ++scoredTo) {
-      before.push(found[scoredTo - 1]?.index ?? -1);
-      after.push(found[scoredTo]?.index ?? -1);
-      lineOf.push(line);
-    }
+  const pair = (at, asciiWord) => {
+    before.push(found[at - 1]?.index ?? -1);
+    after.push(found[at]?.index ?? -1);
+    lineOf.push(line);
+    asciiWordOf.push(asciiWord);
   };
   let own = 0;  // the bits of the characters on their own, in every language
-  for (let i = 0; i < text.length; ++i) {
+  for (let i = 0; i < text.length;) {
     const code = text.charCodeAt(i);
     if (code === 0x0a) line += 1;
-    if (code < 0x80) continue;
     const character = found[i];
-    own += character.cost;
     if (character.letter) {
-      // Every pair of its word, the word's ends too: the ASCII letters
-      // around it tell its language.
-      let start = i;
-      while (start > 0 && found[start - 1].letter) --start;
-      let end = i + 1;
-      while (end < text.length && found[end].letter) ++end;
-      scoredTo = Math.max(scoredTo, start);
-      scoreTo(end);
-    } else if (found[i - 1]?.letter || found[i + 1]?.letter) {
-      // A symbol: the pairs with the letters beside it.
-      scoredTo = Math.max(scoredTo, found[i - 1]?.letter ? i : i + 1);
-      scoreTo(found[i + 1]?.letter ? i + 1 : i);
-    }
-    const previous = found[i - 1];
-    if (character.capital && previous?.letter && !previous.capital) own += kCapitalCost;
-    for (const neighbour of [previous, found[i + 1]]) {
-      if (neighbour?.letter && character.letter && neighbour.script !== character.script) {
-        own += kMixedScriptCost;
+      // A word: every pair of it, its ends too.
+      let end = i;
+      let ascii = true;
+      for (; end < text.length && found[end].letter; ++end) ascii &&= text.charCodeAt(end) < 0x80;
+      for (let at = i; at <= end; ++at) pair(at, ascii ? asciiWords : -1);
+      if (ascii) asciiWords += 1;
+      for (let at = i; at < end; ++at) {
+        const letter = found[at];
+        if (text.charCodeAt(at) < 0x80) continue;
+        own += letter.cost;
+        const previous = found[at - 1];
+        if (letter.capital && previous?.letter && !previous.capital) own += kCapitalCost;
+        for (const neighbour of [previous, found[at + 1]]) {
+          if (neighbour?.letter && neighbour.script !== letter.script) own += kMixedScriptCost;
+        }
       }
+      i = end;
+      continue;
     }
+    if (code >= 0x80) own += character.cost;
+    i += 1;
   }
   // Each line (a name) in the language that reads it best: a list may mix
   // languages, a name seldom does.
   const letterCodes = [...letterIndex.keys()];
-  const bests = new Map();  // line: its best score so far
-  for (const { size, tokens, costs, typical } of kLanguages.get(encoding)) {
+  const bitsOf = ({ size, tokens, costs, typical }, into, asciiInto) => {
     const tokenOf = Int16Array.from(letterCodes, (code) => tokens.get(code) ?? -1);
-    for (let first = 0; first < lineOf.length;) {
-      let bits = 0;
-      let pair = first;
-      for (; pair < lineOf.length && lineOf[pair] === lineOf[first]; ++pair) {
-        const from = before[pair] < 0 ? 0 : tokenOf[before[pair]];
-        const to = after[pair] < 0 ? 0 : tokenOf[after[pair]];
-        bits += from < 0 || to < 0 ? kForeignLetterCost : costs[from * size + to];
-      }
-      const score = (pair - first) * (typical + kBitsPerPair) - bits;
-      if (!(bests.get(first) >= score)) bests.set(first, score);
-      first = pair;
+    for (let at = 0; at < lineOf.length; ++at) {
+      const from = before[at] < 0 ? 0 : tokenOf[before[at]];
+      const to = after[at] < 0 ? 0 : tokenOf[after[at]];
+      const saved = typical + kBitsPerPair -
+                    (from < 0 || to < 0 ? kForeignLetterCost : costs[from * size + to]);
+      if (asciiWordOf[at] < 0) into[lineOf[at]] += saved;
+      else asciiInto[asciiWordOf[at]] += saved;
     }
+  };
+  const english = new Float64Array(asciiWords);
+  bitsOf(kEnglish, new Float64Array(line + 1), english);
+  const bests = new Float64Array(line + 1).fill(-Infinity);
+  const lineOfWord = new Int32Array(asciiWords);
+  for (let at = 0; at < lineOf.length; ++at) {
+    if (asciiWordOf[at] >= 0) lineOfWord[asciiWordOf[at]] = lineOf[at];
+  }
+  for (const language of kLanguages.get(encoding)) {
+    const lines = new Float64Array(line + 1);
+    const words = new Float64Array(asciiWords);
+    bitsOf(language, lines, words);
+    for (let word = 0; word < asciiWords; ++word) {
+      lines[lineOfWord[word]] += Math.max(words[word] - english[word], 0);
+    }
+    for (let at = 0; at <= line; ++at) bests[at] = Math.max(bests[at], lines[at]);
   }
   let total = -own;
-  for (const score of bests.values()) total += score;
+  for (const score of bests) total += score;
   return total;
 }
 
