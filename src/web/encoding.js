@@ -340,7 +340,7 @@ function eastAsianScore(bytes, text, encoding) {
 // The browser's language's encoding wins where it scores this many bits
 // below the best or better: a list that two encodings read about equally
 // well is read as the player's browser would read an old page.
-const kPreferredMargin = 4;
+const kPreferredMargin = 6;
 
 // The encoding of the lines (those not UTF-8, from linesNotUtf8) and
 // whether it was found from them: { encoding, found }. Without such lines,
