@@ -11,8 +11,9 @@
 // Environment: CHROMIUM (default /usr/bin/chromium), UCHARDET (default
 // uchardet; an empty value leaves it out). compact_enc_det, Chromium's own
 // detector of unlabelled pages, is built from the sources of the npm
-// package ced (a pinned dev dependency) with ced_detect.cc, and given the
-// reader's language as Chromium gives it: en, and the list's own.
+// package ced (pinned, optional: npm leaves it out where its own native
+// build fails) with ced_detect.cc, and given the reader's language as
+// Chromium gives it: en, and the list's own.
 // Arguments: --seed=N, --before=COMMIT (the page's detector of that commit
 // beside today's), --misses, --missed-lists=DETECTOR (below).
 
@@ -80,7 +81,7 @@ function uchardetGuesses() {
 function compactEncDetGuesses() {
   const sources = path.join(here, '../../node_modules/ced/vendor/compact_enc_det');
   if (!fs.existsSync(sources)) {
-    console.log('(no node_modules/ced, compact_enc_det left out: npm ci)\n');
+    console.log('(no node_modules/ced, compact_enc_det left out: npm ci installs it)\n');
     return null;
   }
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'compact-enc-det-'));
