@@ -284,20 +284,27 @@ function bundledModule(file, name) {
 // saved it under, and where it is now. The download folder holds nothing
 // else: it is done once the file alone is there (Chromium writes a
 // .crdownload file first, Firefox a .part file beside an empty one, WebKit
-// a .wkdownload file).
+// a .wkdownload file) and its size has stopped changing (WebKit may still
+// be writing a large file under its own name).
 let downloads = 0;
 async function downloaded(page, click) {
   const dir = downloadDirs.get(page.browser());
   await click();
   const deadline = Date.now() + 120_000;
   let name;
+  let size = -1;
+  let sameSince = 0;
   for (;;) {
     const files = fs.readdirSync(dir);
-    if (files.length === 1 && !/^\.|\.(crdownload|part|wkdownload)$/.test(files[0])) [name] = files;
+    const done = files.length === 1 && !/^\.|\.(crdownload|part|wkdownload)$/.test(files[0]);
+    const now = done ? fs.statSync(path.join(dir, files[0]), { throwIfNoEntry: false })?.size ?? -1 : -1;
+    if (!done || now !== size) sameSince = Date.now();
+    size = now;
+    if (done && Date.now() - sameSince >= 300) [name] = files;
     if (name || Date.now() > deadline) break;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  assert.ok(name, `no download came: ${fs.readdirSync(dir)}`);
+  assert.ok(name, `no download came, or it didn't end: ${fs.readdirSync(dir)}`);
   const saved = path.join(scratch, `download-${++downloads}`);
   fs.renameSync(path.join(dir, name), saved);
   return { name, saved };
