@@ -4,8 +4,6 @@ language's words, for the page's guess of a list's legacy encoding
 (src/web/encoding.js), and writes the tables as data:
 src/web/encoding_stats.json.
 
-Usage: learn.py [--languages FILE] [-o OUTPUT]
-
 The languages, their encodings and their words' sources are in
 languages.tsv beside this script. The sources are Debian's dictionaries,
 word lists and translations; .ci/run does not need them (the tables are in
@@ -18,9 +16,10 @@ the repository), making them again does:
     hunspell-id hunspell-is hunspell-it hunspell-lt hunspell-lv hunspell-nl \\
     hunspell-no hunspell-oc hunspell-pl hunspell-pt-br hunspell-pt-pt \\
     hunspell-ro hunspell-ru hunspell-sk hunspell-sl hunspell-sr hunspell-sv \\
-    hunspell-sw hunspell-th hunspell-tr hunspell-uk hunspell-vi myspell-et \\
-    myspell-fo wirish hunspell-tools libgtk-3-common libgtk2.0-common \\
-    libglib2.0-data libc-l10n shared-mime-info iso-codes
+    hunspell-sw hunspell-th hunspell-tr hunspell-uk hunspell-vi hunspell-kmr \\
+    myspell-et myspell-fa myspell-fo myspell-sq wirish \\
+    aspell aspell-cy aspell-hsb hunspell-tools libgtk-3-common \\
+    libgtk2.0-common libglib2.0-data libc-l10n shared-mime-info iso-codes
 
 Each word is written as a Windows of its language writes it in the
 language's code page: a letter the code page lacks becomes the one the
@@ -66,8 +65,10 @@ kInflectedEntries = 20000
 # types' descriptions and the names of countries and languages.
 kTranslations = ["gtk30", "gtk30-properties", "gtk20", "glib20", "libc", "shared-mime-info",
                  "iso_3166-1", "iso_639-2"]
-# Letters a code page lacks, as the language's Windows keyboard types them.
-kKeyboard = {"ș": "ş", "ț": "ţ", "Ș": "Ş", "Ț": "Ţ"}
+# Letters a code page lacks, as the language's Windows keyboard types them
+# (Romanian's comma below as a cedilla) or its Windows saves them (Persian
+# and Urdu's yeh as the Arabic one).
+kKeyboard = {"ș": "ş", "ț": "ţ", "Ș": "Ş", "Ț": "Ţ", "ی": "ي"}
 # Python's names of the page's encodings.
 kCodecs = {"windows-874": "cp874"}
 
@@ -121,9 +122,26 @@ def inflected(base, entries):
     return random.Random(2).sample(forms, min(len(forms), kMaxWords // 2))
 
 
+def read_aspell(language):
+    """The words of an aspell dictionary: its entries, then words its
+    affixes make of some of them."""
+    def aspell(*args, given=b""):
+        return subprocess.run(["aspell", "--encoding=utf-8", *args], input=given,
+                              capture_output=True, check=True).stdout.decode("utf-8", "replace")
+    entries = [line for line in aspell("-d", language, "dump", "master").split("\n") if line]
+    read = random.Random(3).sample(entries, min(len(entries), kMaxWords // 2))
+    chosen = random.Random(1).sample(entries, min(len(entries), kInflectedEntries))
+    forms = aspell("-l", language, "expand", given="\n".join(chosen).encode()).split()
+    forms = random.Random(2).sample(forms, min(len(forms), kMaxWords // 2))
+    return [entry.split("/")[0] for entry in read] + forms
+
+
 def read_source(source):
-    """The words of a hunspell dictionary (by name) or a word list (a path):
-    the dictionary's entries, then words its affixes make of them."""
+    """The words of a hunspell dictionary (by name), an aspell one
+    ("aspell:" and its name) or a word list (a path): the dictionary's
+    entries, then words its affixes make of them."""
+    if source.startswith("aspell:"):
+        return read_aspell(source.removeprefix("aspell:"))
     if os.path.isabs(source):
         with open(source, encoding="utf-8", errors="replace") as f:
             return [line.strip() for line in f]
@@ -175,7 +193,8 @@ def written(words, encoding):
     """The words as the code page writes them, lower case, those it can."""
     out = []
     for word in words:
-        word = as_code_page_writes(word.lower(), encoding)
+        # "İ" lowers to "i" and a combining dot; the page reads it as "i".
+        word = as_code_page_writes(word.replace("İ", "i").lower(), encoding)
         if word and all(unicodedata.category(c)[0] in "LM" for c in word):
             out.append(word)
     return out
@@ -194,6 +213,10 @@ def count_pairs(words, index, size):
 def learn(sources, locales, encoding):
     words = written([word for source in sources for word in read_source(source)], encoding)
     text = written(read_translations(locales), encoding)
+    # A language Debian has no dictionary of is learned from its
+    # translations alone.
+    if not words:
+        words, text = text, []
     # The words of the language's script: a dictionary may hold another's
     # (Serbian's both), and its pairs are the script's own.
     scripts = {}
@@ -223,8 +246,14 @@ def learn(sources, locales, encoding):
     return {"letters": "".join(letters), "pairs": costs, "words": len(words), "text": len(text)}
 
 
+def listed(column):
+    """A column's comma-separated names; - for none."""
+    return [] if column == "-" else column.split(",")
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--languages", default=os.path.join(HERE, "languages.tsv"))
     parser.add_argument("-o", "--output", default=os.path.join(ROOT, "src/web/encoding_stats.json"))
     args = parser.parse_args()
@@ -234,7 +263,7 @@ def main():
             if line.startswith("#") or not line.strip():
                 continue
             name, encoding, sources, locales = line.rstrip("\n").split("\t")
-            table = learn(sources.split(","), locales.split(","), encoding)
+            table = learn(listed(sources), listed(locales), encoding)
             print(f"{name} ({encoding}): {table.pop('words')} words, {table.pop('text')} of "
                   f"translations, {len(table['letters'])} letters", file=sys.stderr)
             languages.append({"language": name, "encoding": encoding, **table})
