@@ -108,6 +108,7 @@ const kLetter = /[\p{L}\p{M}]/u;
 // its own (a control, a symbol).
 function characterOf(code) {
   const character = String.fromCharCode(code);
+  // Turkish's "İ" lowers to "i" and a combining dot: "i", as Turkish writes it.
   const lowered = character.toLowerCase();
   const letter = kLetter.test(character);
   let cost = 0;
@@ -116,7 +117,7 @@ function characterOf(code) {
   } else if (!letter && code >= 0x80 && !kCommonPunctuation.has(code)) {
     cost = kSymbolCost;
   }
-  return { lower: lowered.length === 1 ? lowered.charCodeAt(0) : code, letter,
+  return { lower: lowered.charCodeAt(0), letter,
            capital: letter && lowered !== character, cost, script: letter ? scriptOf(code) : 0 };
 }
 

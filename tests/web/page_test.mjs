@@ -822,7 +822,9 @@ await test('the encoding of short lists, told by a letter or two, in an English 
   const cases = [
     ['windows-1250', 'cs', ['Nekonečné životy']], ['windows-1250', 'pl', ['Nieśmiertelność']],
     ['windows-1250', 'hu', ['Végtelen lőszer']], ['windows-1250', 'ro', ['Bani la maxim', 'Săritură']],
+    ['windows-1250', 'sq', ['Jetë e pafundme']], ['windows-1251', 'mk', ['Ѕвезда']],
     ['windows-1254', 'tr', ['Sınırsız can']], ['windows-1254', 'tr', ['Ağır silahlar']],
+    ['windows-1254', 'tr', ['İksir']], ['windows-1256', 'fa', ['کليد']],
     ['windows-1255', 'he', ['חיים אינסופיים']], ['windows-1257', 'lt', ['Begalinės gyvybės']],
     ['windows-1257', 'lv', ['Bezgalīgs laiks']], ['windows-1257', 'et', ['Lõputud elud']],
     ['windows-1258', 'vi', ['Mạng vô hạn']], ['windows-1258', 'vi', ['Đi xuyên tường']],
