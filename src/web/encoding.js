@@ -135,7 +135,8 @@ function scriptOf(code) {
 // only by how much better the language reads it than English does: it is
 // the same in every encoding, and may be English in a name of any
 // language, but it tells the language of a name ("Žürii heakskiit" is
-// Estonian, not Turkish).
+// Estonian, not Turkish). A list says most of its words many times, so
+// each distinct word is scored once.
 function oneByteScore(text, encoding) {
   const characters = new Map();  // by code: a list has few distinct ones
   const letterIndex = new Map();  // each distinct letter, lower case: its index
@@ -153,82 +154,86 @@ function oneByteScore(text, encoding) {
     }
     found[i] = character;
   }
-  // The pairs scored, each as the indexes of its two letters (-1: a word's
-  // end), the line each is on, and the word of ASCII letters alone it is
-  // of (-1: none).
-  const before = [];
-  const after = [];
-  const lineOf = [];
-  const asciiWordOf = [];
-  let asciiWords = 0;
-  let line = 0;
-  const pair = (at, asciiWord) => {
-    before.push(found[at - 1]?.index ?? -1);
-    after.push(found[at]?.index ?? -1);
-    lineOf.push(line);
-    asciiWordOf.push(asciiWord);
-  };
+  // The distinct words, each as its letters' indexes between two word ends
+  // (-1), whether it is of ASCII letters alone, and the bits its letters
+  // cost on their own; then each word of the text by its line.
+  const wordIds = new Map();  // a word's text: its index in `words`
+  const words = [];
+  const wordAt = [];
+  const lineAt = [];
   let own = 0;  // the bits of the characters on their own, in every language
+  let line = 0;
   for (let i = 0; i < text.length;) {
     const code = text.charCodeAt(i);
     if (code === 0x0a) line += 1;
-    const character = found[i];
-    if (character.letter) {
-      // A word: every pair of it, its ends too.
-      let end = i;
-      let ascii = true;
-      for (; end < text.length && found[end].letter; ++end) ascii &&= text.charCodeAt(end) < 0x80;
-      for (let at = i; at <= end; ++at) pair(at, ascii ? asciiWords : -1);
-      if (ascii) asciiWords += 1;
-      for (let at = i; at < end; ++at) {
-        const letter = found[at];
-        if (text.charCodeAt(at) < 0x80) continue;
-        own += letter.cost;
-        const previous = found[at - 1];
-        if (letter.capital && previous?.letter && !previous.capital) own += kCapitalCost;
-        for (const neighbour of [previous, found[at + 1]]) {
-          if (neighbour?.letter && neighbour.script !== letter.script) own += kMixedScriptCost;
-        }
-      }
-      i = end;
+    if (!found[i].letter) {
+      if (code >= 0x80) own += found[i].cost;
+      i += 1;
       continue;
     }
-    if (code >= 0x80) own += character.cost;
-    i += 1;
+    let end = i;
+    while (end < text.length && found[end].letter) ++end;
+    const word = text.slice(i, end);
+    let id = wordIds.get(word);
+    if (id === undefined) {
+      id = words.length;
+      wordIds.set(word, id);
+      words.push(wordOf(word, found.slice(i, end)));
+    }
+    own += words[id].own;
+    wordAt.push(id);
+    lineAt.push(line);
+    i = end;
   }
   // Each line (a name) in the language that reads it best: a list may mix
   // languages, a name seldom does.
   const letterCodes = [...letterIndex.keys()];
-  const bitsOf = ({ size, tokens, costs, typical }, into, asciiInto) => {
+  const bitsOf = ({ size, tokens, costs, typical }) => {
     const tokenOf = Int16Array.from(letterCodes, (code) => tokens.get(code) ?? -1);
-    for (let at = 0; at < lineOf.length; ++at) {
-      const from = before[at] < 0 ? 0 : tokenOf[before[at]];
-      const to = after[at] < 0 ? 0 : tokenOf[after[at]];
-      const saved = typical + kBitsPerPair -
-                    (from < 0 || to < 0 ? kForeignLetterCost : costs[from * size + to]);
-      if (asciiWordOf[at] < 0) into[lineOf[at]] += saved;
-      else asciiInto[asciiWordOf[at]] += saved;
-    }
+    return Float64Array.from(words, ({ letters }) => {
+      let bits = 0;
+      for (let k = 1; k < letters.length; ++k) {
+        const from = letters[k - 1] < 0 ? 0 : tokenOf[letters[k - 1]];
+        const to = letters[k] < 0 ? 0 : tokenOf[letters[k]];
+        bits += typical + kBitsPerPair -
+                (from < 0 || to < 0 ? kForeignLetterCost : costs[from * size + to]);
+      }
+      return bits;
+    });
   };
-  const english = new Float64Array(asciiWords);
-  bitsOf(kEnglish, new Float64Array(line + 1), english);
+  const english = bitsOf(kEnglish);
   const bests = new Float64Array(line + 1).fill(-Infinity);
-  const lineOfWord = new Int32Array(asciiWords);
-  for (let at = 0; at < lineOf.length; ++at) {
-    if (asciiWordOf[at] >= 0) lineOfWord[asciiWordOf[at]] = lineOf[at];
-  }
   for (const language of kLanguages.get(encoding)) {
+    const bits = bitsOf(language);
     const lines = new Float64Array(line + 1);
-    const words = new Float64Array(asciiWords);
-    bitsOf(language, lines, words);
-    for (let word = 0; word < asciiWords; ++word) {
-      lines[lineOfWord[word]] += Math.max(words[word] - english[word], 0);
+    for (let k = 0; k < wordAt.length; ++k) {
+      const id = wordAt[k];
+      lines[lineAt[k]] += words[id].ascii ? Math.max(bits[id] - english[id], 0) : bits[id];
     }
     for (let at = 0; at <= line; ++at) bests[at] = Math.max(bests[at], lines[at]);
   }
   let total = -own;
   for (const score of bests) total += score;
   return total;
+}
+
+// A word of the text (its characters as characterOf found them): its
+// letters' indexes between two word ends, whether it is ASCII, and what
+// its letters outside ASCII cost on their own.
+function wordOf(word, found) {
+  const letters = [-1, ...found.map(({ index }) => index), -1];
+  let own = 0;
+  for (let at = 0; at < found.length; ++at) {
+    if (word.charCodeAt(at) < 0x80) continue;
+    const letter = found[at];
+    own += letter.cost;
+    const previous = found[at - 1];
+    if (letter.capital && previous && !previous.capital) own += kCapitalCost;
+    for (const neighbour of [previous, found[at + 1]]) {
+      if (neighbour && neighbour.script !== letter.script) own += kMixedScriptCost;
+    }
+  }
+  return { letters, ascii: !/[^\0-\x7f]/.test(word), own };
 }
 
 // What a two-byte character of an East Asian encoding speaks for it, by
