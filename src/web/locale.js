@@ -12,7 +12,8 @@ const kLanguageEncodings = {
   sl: 'windows-1250', hr: 'windows-1250', ro: 'windows-1250', bs: 'windows-1250',
   sq: 'windows-1250', hsb: 'windows-1250',
   el: 'windows-1253', tr: 'windows-1254', az: 'windows-1254', ku: 'windows-1254',
-  kmr: 'windows-1254', he: 'windows-1255', iw: 'windows-1255', yi: 'windows-1255', ar: 'windows-1256', fa: 'windows-1256', ur: 'windows-1256',
+  kmr: 'windows-1254', he: 'windows-1255', iw: 'windows-1255', yi: 'windows-1255',
+  ar: 'windows-1256', fa: 'windows-1256', ur: 'windows-1256',
   lt: 'windows-1257', lv: 'windows-1257', et: 'windows-1257', th: 'windows-874',
   vi: 'windows-1258',
 };

@@ -66,8 +66,8 @@ kInflectedEntries = 20000
 kTranslations = ["gtk30", "gtk30-properties", "gtk20", "glib20", "libc", "shared-mime-info",
                  "iso_3166-1", "iso_639-2"]
 # Letters a code page lacks, as the language's Windows keyboard types them
-# (Romanian's comma below as a cedilla) or its Windows saves them (Persian
-# and Urdu's yeh as the Arabic one).
+# (Romanian's comma below as a cedilla) or its Windows saves them
+# (Persian's yeh as the Arabic one).
 kKeyboard = {"ș": "ş", "ț": "ţ", "Ș": "Ş", "Ț": "Ţ", "ی": "ي"}
 # Python's names of the page's encodings.
 kCodecs = {"windows-874": "cp874"}
