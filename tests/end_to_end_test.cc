@@ -624,12 +624,13 @@ TEST_F(EndToEndTest, AFailedReadIsReportedAndLeavesTheFilesAsTheyWere) {
 
 // Signals at moments spread over the conversion of a large input: every run
 // ends by the signal or succeeds, and leaves the previous output or the
-// complete new one, and no other file. A named temporary can't outlive a
-// signal the program can catch; after one it can't, only the unnamed one is
-// sure to be gone. Under wine a Windows program catches only SIGINT (as
-// Ctrl-C): SIGTERM and SIGHUP end it outright, as SIGKILL does. And there
-// the temporary is named for a moment too: between clearing its deletion on
-// close and its rename over the output.
+// complete new one, and no other file. A temporary can't outlive a signal
+// the program can catch. One it can't catch may leave it under its
+// temporary name, which every kind gives it for a moment when it replaces
+// an output: an unnamed file between its link and its rename, a Windows
+// one between clearing its deletion on close and its rename. Under wine a
+// Windows program catches only SIGINT (as Ctrl-C): SIGTERM and SIGHUP end
+// it outright, as SIGKILL does.
 TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) {
   write_file(path("game.pat"), many_records(400000));
   const std::string previous = "previous cheat file\r\n";
@@ -665,9 +666,7 @@ TEST_F(EndToEndTest, AnInterruptedConversionLeavesThePreviousOutputOrTheNewOne) 
         left_previous += left == previous;
         Names names = listing_without(".game.dat.chtconv-");
         bool uncaught = signal_number == SIGKILL || (target().windows && signal_number != SIGINT);
-        bool ever_named = kind.environment.size() != 0 || target().windows;
-        if (uncaught && ever_named && names.size() == 3 &&
-            names[0].starts_with(".game.dat.chtconv-")) {
+        if (uncaught && names.size() == 3 && names[0].starts_with(".game.dat.chtconv-")) {
           ++left_temporary;
           fs::remove(path(names[0]));
           names.erase(names.begin());
